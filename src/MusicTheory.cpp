@@ -1,0 +1,267 @@
+#include "MusicTheory.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <tuple>
+
+namespace fretlumen
+{
+
+namespace
+{
+constexpr int semitonesPerOctave = 12;
+constexpr int numStrings = 6;
+constexpr int maxSpan = 4; // highest minus lowest fretted note a hand can cover
+constexpr int minChordNotes = 3;
+
+int pitchClass (int note)
+{
+    const int remainder = note % semitonesPerOctave;
+    return remainder < 0 ? remainder + semitonesPerOctave : remainder;
+}
+
+// Floor division, so that notes below 0 still fall into the octave their pitch class belongs to.
+std::int64_t octaveIndex (int note)
+{
+    const std::int64_t quotient = note / semitonesPerOctave;
+    return note % semitonesPerOctave < 0 ? quotient - 1 : quotient;
+}
+
+//==============================================================================
+struct Pattern
+{
+    const char* name;
+    std::vector<int> intervals;
+};
+
+const std::vector<Pattern>& chordPatterns()
+{
+    // Built once on first use; C++11 guarantees the initialisation is thread-safe.
+    static const std::vector<Pattern> patterns{
+        { "major", { 0, 4, 7 } },
+        { "minor", { 0, 3, 7 } },
+        { "diminished", { 0, 3, 6 } },
+        { "augmented", { 0, 4, 8 } },
+        { "sus2", { 0, 2, 7 } },
+        { "sus4", { 0, 5, 7 } },
+        { "6", { 0, 4, 7, 9 } },
+        { "minor 6", { 0, 3, 7, 9 } },
+        { "7", { 0, 4, 7, 10 } },
+        { "major 7", { 0, 4, 7, 11 } },
+        { "minor 7", { 0, 3, 7, 10 } },
+        { "half-diminished 7", { 0, 3, 6, 10 } },
+        { "diminished 7", { 0, 3, 6, 9 } },
+        { "minor major 7", { 0, 3, 7, 11 } },
+        { "7sus4", { 0, 5, 7, 10 } },
+        { "add9", { 0, 2, 4, 7 } },
+        { "minor add9", { 0, 2, 3, 7 } },
+    };
+    return patterns;
+}
+
+// Pitch-class set as a 12-bit mask, bit n = pitch class n.
+using PitchSet = unsigned;
+
+PitchSet transposedPattern (const Pattern& pattern, int root)
+{
+    PitchSet set = 0;
+    for (const int interval : pattern.intervals)
+        set |= 1u << pitchClass (root + interval);
+    return set;
+}
+
+//==============================================================================
+// Ranking key of a shape; the last component (the frets themselves) makes the order total.
+struct ShapeKey
+{
+    int span = 0;
+    int lowest = 0;
+    std::int64_t movement = 0;
+    int fretSum = 0;
+};
+
+ShapeKey rankingKey (const Shape& shape, const Shape* previous)
+{
+    ShapeKey key;
+    int lo = 0;
+    int hi = 0;
+    bool anyFretted = false;
+
+    for (int s = 0; s < numStrings; ++s)
+    {
+        const int fret = shape.frets[(size_t)s];
+        if (fret >= 1)
+        {
+            lo = anyFretted ? std::min (lo, fret) : fret;
+            hi = anyFretted ? std::max (hi, fret) : fret;
+            anyFretted = true;
+            key.fretSum += fret;
+        }
+
+        // Movement in 64 bits: a caller-supplied previous shape may hold any values.
+        if (previous != nullptr)
+            key.movement +=
+                std::llabs ((std::int64_t)std::max (fret, 0) - (std::int64_t)std::max (previous->frets[(size_t)s], 0));
+    }
+
+    key.span = hi - lo;
+    key.lowest = lo;
+    return key;
+}
+
+bool ranksBefore (const Shape& a, const Shape& b, const Shape* previous)
+{
+    const ShapeKey ka = rankingKey (a, previous);
+    const ShapeKey kb = rankingKey (b, previous);
+    return std::tie (ka.span, ka.lowest, ka.movement, ka.fretSum, a.frets) <
+           std::tie (kb.span, kb.lowest, kb.movement, kb.fretSum, b.frets);
+}
+
+//==============================================================================
+// The positions of every note, computed once per search instead of at every step.
+struct PlacementSearch
+{
+    struct NotePositions
+    {
+        std::array<Position, numStrings> items{};
+        int count = 0;
+    };
+
+    std::array<NotePositions, numStrings> candidates{};
+    int numNotes = 0;
+    Shape working;
+    std::vector<Shape> results;
+
+    void place (int k, int lo, int hi)
+    {
+        if (k == numNotes)
+        {
+            results.push_back (working);
+            return;
+        }
+
+        const NotePositions& options = candidates[(size_t)k];
+        for (int i = 0; i < options.count; ++i)
+        {
+            const Position& p = options.items[(size_t)i];
+            int& slot = working.frets[(size_t)p.string];
+            if (slot >= 0)
+                continue;
+
+            const int newLo = p.fret >= 1 ? std::min (lo, p.fret) : lo;
+            const int newHi = p.fret >= 1 ? std::max (hi, p.fret) : hi;
+            if (newHi >= 1 && newHi - newLo > maxSpan)
+                continue;
+
+            slot = p.fret;
+            place (k + 1, newLo, newHi);
+            slot = -1;
+        }
+    }
+};
+} // namespace
+
+//==============================================================================
+std::string pitchName (int note, bool flats)
+{
+    static constexpr const char* sharp[semitonesPerOctave]{ "C",  "C#", "D",  "D#", "E",  "F",
+                                                            "F#", "G",  "G#", "A",  "A#", "B" };
+    static constexpr const char* flat[semitonesPerOctave]{ "C",  "Db", "D",  "Eb", "E",  "F",
+                                                           "Gb", "G",  "Ab", "A",  "Bb", "B" };
+    const int pc = pitchClass (note);
+    return flats ? flat[pc] : sharp[pc];
+}
+
+std::string noteName (int note, int middleC, bool flats)
+{
+    // Note 60 sits in octave index 5; 64-bit so that no middleC value can overflow.
+    constexpr std::int64_t middleCOctaveIndex = 5;
+    const std::int64_t octave = octaveIndex (note) + (std::int64_t)middleC - middleCOctaveIndex;
+    return pitchName (note, flats) + std::to_string (octave);
+}
+
+//==============================================================================
+std::vector<Position> positions (int note, const Tuning& tuning)
+{
+    std::vector<Position> result;
+    for (int s = 0; s < numStrings; ++s)
+    {
+        // 64-bit difference: any int note and tuning value is accepted without overflow.
+        const std::int64_t fret = (std::int64_t)note - tuning[(size_t)s];
+        if (fret >= 0 && fret <= highestFret)
+            result.push_back ({ s, (int)fret, note });
+    }
+    return result;
+}
+
+//==============================================================================
+std::vector<std::string> chords (const std::vector<int>& notes, bool flats)
+{
+    std::vector<std::string> names;
+    if (notes.size() < (size_t)minChordNotes)
+        return names;
+
+    PitchSet held = 0;
+    for (const int note : notes)
+        held |= 1u << pitchClass (note);
+
+    const int bass = pitchClass (*std::min_element (notes.begin(), notes.end()));
+
+    for (int i = 0; i < semitonesPerOctave; ++i)
+    {
+        const int root = (bass + i) % semitonesPerOctave;
+        for (const Pattern& pattern : chordPatterns())
+        {
+            if (transposedPattern (pattern, root) != held)
+                continue;
+
+            std::string name = pitchName (root, flats) + " " + pattern.name;
+            if (root != bass)
+                name += "/" + pitchName (bass, flats);
+            names.push_back (std::move (name));
+        }
+    }
+    return names;
+}
+
+//==============================================================================
+std::string Shape::tab() const
+{
+    std::string line;
+    for (const int fret : frets)
+    {
+        if (!line.empty())
+            line += "  ";
+        line += fret < 0 ? std::string ("x") : std::to_string (fret);
+    }
+    return line;
+}
+
+std::vector<Shape> shapes (const std::vector<int>& notes, const Tuning& tuning, const Shape* previous)
+{
+    if (notes.empty() || notes.size() > (size_t)numStrings)
+        return {};
+
+    PlacementSearch search;
+    search.numNotes = (int)notes.size();
+    for (size_t k = 0; k < notes.size(); ++k)
+    {
+        const std::vector<Position> found = positions (notes[k], tuning);
+        if (found.empty())
+            return {};
+
+        auto& slot = search.candidates[k];
+        slot.count = (int)found.size();
+        std::copy (found.begin(), found.end(), slot.items.begin());
+    }
+
+    // 25 is one above the highest fret and 0 below the lowest: no fretted string yet.
+    search.place (0, highestFret + 1, 0);
+
+    std::sort (search.results.begin(), search.results.end(),
+               [previous] (const Shape& a, const Shape& b) { return ranksBefore (a, b, previous); });
+    return std::move (search.results);
+}
+
+} // namespace fretlumen

@@ -1,0 +1,68 @@
+#include "MusicTheory.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <tuple>
+
+namespace fretlumen
+{
+
+bool operator== (const Position& a, const Position& b)
+{
+    return std::tie (a.string, a.fret, a.note) == std::tie (b.string, b.fret, b.note);
+}
+
+void PrintTo (const Position& p, std::ostream* os)
+{
+    *os << "{" << p.string << ", " << p.fret << ", " << p.note << "}";
+}
+
+namespace
+{
+
+TEST (Presets, holdTheOpenStringNotesLowestStringFirst)
+{
+    EXPECT_EQ (standard, (Tuning{ 40, 45, 50, 55, 59, 64 }));
+    EXPECT_EQ (dropD, (Tuning{ 38, 45, 50, 55, 59, 64 }));
+    EXPECT_EQ (dadgad, (Tuning{ 38, 45, 50, 55, 57, 62 }));
+}
+
+struct PositionsCase
+{
+    const char* label;
+    int note;
+    Tuning tuning;
+    std::vector<Position> expected;
+};
+
+TEST (Positions, listsEveryStringWithinFretsZeroToTwentyFourInStringOrder)
+{
+    const PositionsCase cases[]{
+        { "lowest open string only", 40, standard, { { 0, 0, 40 } } },
+        { "below every string", 39, standard, {} },
+        { "drop D reaches one lower", 39, dropD, { { 0, 1, 39 } } },
+        { "high E on all six strings",
+          64,
+          standard,
+          { { 0, 24, 64 }, { 1, 19, 64 }, { 2, 14, 64 }, { 3, 9, 64 }, { 4, 5, 64 }, { 5, 0, 64 } } },
+        { "fret 24 is the last", 88, standard, { { 5, 24, 88 } } },
+        { "above every string", 89, standard, {} },
+        { "non-ascending tuning tests each string alone",
+          50,
+          { 60, 26, 50, 40, 51, 30 },
+          { { 1, 24, 50 }, { 2, 0, 50 }, { 3, 10, 50 }, { 5, 20, 50 } } },
+        { "one string off standard is just a tuning", 41, { 41, 45, 50, 55, 59, 64 }, { { 0, 0, 41 } } },
+        { "negative note", -1, standard, {} },
+        { "extreme note does not overflow", INT_MIN, { INT_MAX, 0, 0, 0, 0, 0 }, {} },
+        { "extreme tuning does not overflow", INT_MAX, { INT_MIN, INT_MAX, 0, 0, 0, 0 }, { { 1, 0, INT_MAX } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (positions (c.note, c.tuning), c.expected);
+    }
+}
+
+} // namespace
+} // namespace fretlumen

@@ -1,0 +1,295 @@
+#include "MusicTheory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <tuple>
+
+namespace fretlumen
+{
+
+void PrintTo (const Shape& shape, std::ostream* os)
+{
+    *os << "[" << shape.tab() << "]";
+}
+
+namespace
+{
+
+using Tabs = std::vector<std::string>;
+
+Shape shapeOf (std::array<int, 6> frets)
+{
+    Shape shape;
+    shape.frets = frets;
+    return shape;
+}
+
+Tabs tabsOf (const std::vector<Shape>& shapes)
+{
+    Tabs tabs;
+    for (const auto& shape : shapes)
+        tabs.push_back (shape.tab());
+    return tabs;
+}
+
+//==============================================================================
+TEST (ShapeTab, writesSixTokensSeparatedByTwoSpaces)
+{
+    EXPECT_EQ (Shape().tab(), "x  x  x  x  x  x");
+    EXPECT_EQ (shapeOf ({ 8, 10, 10, 9, 8, 8 }).tab(), "8  10  10  9  8  8");
+    EXPECT_EQ (shapeOf ({ -1, 3, 2, 0, -1, -1 }).tab(), "x  3  2  0  x  x");
+    EXPECT_EQ (shapeOf ({ -7, 24, 0, INT_MIN, 1, 99 }).tab(), "x  24  0  x  1  99");
+}
+
+TEST (ShapeEquality, comparesAllSixStrings)
+{
+    EXPECT_EQ (shapeOf ({ 0, 2, 2, 1, 0, 0 }), shapeOf ({ 0, 2, 2, 1, 0, 0 }));
+    EXPECT_NE (shapeOf ({ 0, 2, 2, 1, 0, 0 }), shapeOf ({ 0, 2, 2, 1, 0, -1 }));
+    EXPECT_NE (shapeOf ({ 0, 2, 2, 1, 0, 0 }), shapeOf ({ 1, 2, 2, 1, 0, 0 }));
+}
+
+struct ShapesCase
+{
+    const char* label;
+    std::vector<int> notes;
+    Tuning tuning;
+    std::array<int, 6> previous; // all -1 stands for no previous shape
+    Tabs expected;
+};
+
+constexpr std::array<int, 6> none{ -1, -1, -1, -1, -1, -1 };
+
+TEST (Shapes, findsTheWorkedVoicingsInRankOrder)
+{
+    const ShapesCase cases[]{
+        { "no notes", {}, standard, none, {} },
+        { "seven notes", { 40, 41, 42, 43, 44, 45, 46 }, standard, none, {} },
+        { "below the lowest string", { 39 }, standard, none, {} },
+        { "drop D reaches it", { 39 }, dropD, none, { "1  x  x  x  x  x" } },
+        { "one note, lowest fret first",
+          { 55 },
+          standard,
+          none,
+          { "x  x  x  0  x  x", "x  x  5  x  x  x", "x  10  x  x  x  x", "15  x  x  x  x  x" } },
+        { "C major triad",
+          { 48, 52, 55 },
+          standard,
+          none,
+          { "x  3  2  0  x  x", "8  7  x  0  x  x", "8  7  5  x  x  x" } },
+        { "crossed voicing is valid",
+          { 45, 50 },
+          standard,
+          none,
+          { "x  0  0  x  x  x", "5  x  0  x  x  x", "5  5  x  x  x  x", "10  0  x  x  x  x" } },
+        { "movement outranks fret sum",
+          { 45, 50 },
+          standard,
+          { 5, 5, -1, -1, -1, -1 },
+          { "x  0  0  x  x  x", "5  5  x  x  x  x", "5  x  0  x  x  x", "10  0  x  x  x  x" } },
+        { "open E major", { 40, 47, 52, 56, 59, 64 }, standard, none, { "0  2  2  1  0  0" } },
+        { "open G major", { 43, 47, 50, 55, 59, 67 }, standard, none, { "3  2  0  0  0  3" } },
+        { "barre C major", { 48, 55, 60, 64, 67, 72 }, standard, none, { "8  10  10  9  8  8" } },
+        { "a repeated note is placed twice and gives equal shapes",
+          { 55, 55 },
+          standard,
+          none,
+          { "x  x  5  0  x  x", "x  x  5  0  x  x", "x  10  x  0  x  x", "x  10  x  0  x  x", "15  x  x  0  x  x",
+            "15  x  x  0  x  x" } },
+        { "one note out of range", { 48, 52, 100 }, standard, none, {} },
+        { "negative note", { -3 }, standard, none, {} },
+        { "note beyond MIDI range", { 130 }, standard, none, {} },
+        { "extreme note", { INT_MIN }, { INT_MAX, 40, 45, 50, 55, 60 }, none, {} },
+        { "span of five frets is too wide", { 43, 53 }, { 40, 45, 90, 90, 90, 90 }, none, {} },
+        { "span of four fits", { 43, 52 }, { 40, 45, 90, 90, 90, 90 }, none, { "3  7  x  x  x  x" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const Shape previous = shapeOf (c.previous);
+        EXPECT_EQ (tabsOf (shapes (c.notes, c.tuning, c.previous == none ? nullptr : &previous)), c.expected);
+    }
+}
+
+TEST (Shapes, elevenVoicingsOfHighCMajorStartCompact)
+{
+    const Tabs tabs = tabsOf (shapes ({ 60, 64, 67 }, standard, nullptr));
+    ASSERT_EQ (tabs.size(), 11u);
+    EXPECT_EQ (Tabs (tabs.begin(), tabs.begin() + 3),
+               (Tabs{ "x  x  x  5  5  3", "x  x  10  x  8  0", "x  x  10  9  8  x" }));
+}
+
+TEST (Shapes, previousVoicingPullsTheLeastMovingOneForward)
+{
+    const Shape previous = shapeOf ({ -1, -1, 10, 9, 8, -1 });
+    const Tabs tabs = tabsOf (shapes ({ 60, 64, 67 }, standard, &previous));
+    ASSERT_EQ (tabs.size(), 11u);
+    EXPECT_EQ (Tabs (tabs.begin(), tabs.begin() + 3),
+               (Tabs{ "x  x  x  5  5  3", "x  x  10  9  8  x", "x  x  10  x  8  0" }));
+}
+
+//==============================================================================
+// Brute force: every way of giving the notes distinct strings, kept when every fret is 0-24 and
+// the fretted notes span at most four frets.
+std::vector<Shape> bruteForceShapes (const std::vector<int>& notes, const Tuning& tuning)
+{
+    std::vector<Shape> found;
+    if (notes.empty() || notes.size() > 6)
+        return found;
+
+    std::vector<int> strings (notes.size(), 0);
+    for (;;)
+    {
+        bool distinct = true;
+        for (size_t i = 0; i < strings.size(); ++i)
+            for (size_t j = i + 1; j < strings.size(); ++j)
+                distinct = distinct && strings[i] != strings[j];
+
+        if (distinct)
+        {
+            Shape shape;
+            bool playable = true;
+            int lo = INT_MAX;
+            int hi = INT_MIN;
+            for (size_t i = 0; i < notes.size(); ++i)
+            {
+                const std::int64_t fret = (std::int64_t)notes[i] - tuning[(size_t)strings[i]];
+                playable = playable && fret >= 0 && fret <= 24;
+                shape.frets[(size_t)strings[i]] = (int)fret;
+                if (fret >= 1)
+                {
+                    lo = std::min (lo, (int)fret);
+                    hi = std::max (hi, (int)fret);
+                }
+            }
+            if (playable && (hi < lo || hi - lo <= 4))
+                found.push_back (shape);
+        }
+
+        // Next tuple of strings, counting in base six.
+        size_t digit = 0;
+        while (digit < strings.size() && ++strings[digit] == 6)
+            strings[digit++] = 0;
+        if (digit == strings.size())
+            break;
+    }
+    return found;
+}
+
+using Key = std::tuple<int, int, long long, int, std::array<int, 6>>;
+
+Key keyOf (const Shape& shape, const Shape* previous)
+{
+    std::vector<int> fretted;
+    for (int f : shape.frets)
+        if (f > 0)
+            fretted.push_back (f);
+    const int span = fretted.empty() ? 0
+                                     : *std::max_element (fretted.begin(), fretted.end()) -
+                                           *std::min_element (fretted.begin(), fretted.end());
+    const int lowest = fretted.empty() ? 0 : *std::min_element (fretted.begin(), fretted.end());
+    long long movement = 0;
+    if (previous != nullptr)
+        for (size_t s = 0; s < 6; ++s)
+            movement += std::abs ((long long)std::max (shape.frets[s], 0) - std::max (previous->frets[s], 0));
+    int sum = 0;
+    for (int f : fretted)
+        sum += f;
+    return { span, lowest, movement, sum, shape.frets };
+}
+
+bool byFrets (const Shape& a, const Shape& b)
+{
+    return a.frets < b.frets;
+}
+
+struct RandomCase
+{
+    std::vector<int> notes;
+    Tuning tuning;
+    Shape previous;
+    bool hasPrevious;
+};
+
+RandomCase makeRandomCase (std::mt19937& random)
+{
+    auto uniform = [&random] (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (random); };
+
+    RandomCase c;
+    switch (uniform (0, 5))
+    {
+    case 0:
+        c.tuning = standard;
+        break;
+    case 1:
+        c.tuning = dropD;
+        break;
+    case 2:
+        c.tuning = dadgad;
+        break;
+    case 3: // anywhere in the parameter range, in any order
+        for (auto& t : c.tuning)
+            t = uniform (0, 103);
+        break;
+    default: // clustered, often not ascending and with equal strings, where many voicings exist
+    {
+        const int base = uniform (20, 80);
+        for (auto& t : c.tuning)
+            t = base + uniform (-6, 6);
+        break;
+    }
+    }
+
+    const int low = *std::min_element (c.tuning.begin(), c.tuning.end());
+    const int high = *std::max_element (c.tuning.begin(), c.tuning.end()) + 24;
+    const int count = uniform (1, 6);
+    const int windowStart = uniform (low, high);
+    for (int i = 0; i < count; ++i)
+    {
+        const int kind = uniform (0, 9);
+        if (kind == 0)
+            c.notes.push_back (uniform (-20, 140)); // often out of range
+        else if (kind == 1 && !c.notes.empty())
+            c.notes.push_back (c.notes[(size_t)uniform (0, (int)c.notes.size() - 1)]); // repeated
+        else
+            c.notes.push_back (windowStart + uniform (-4, 12)); // near each other, so voicings fit
+    }
+
+    c.hasPrevious = uniform (0, 1) == 1;
+    for (auto& f : c.previous.frets)
+        f = uniform (-1, 24);
+    return c;
+}
+
+TEST (Shapes, returnsExactlyTheBruteForceVoicingsSortedByRank)
+{
+    std::mt19937 random (20240611);
+    int nonEmpty = 0;
+    for (int i = 0; i < 4000; ++i)
+    {
+        const RandomCase c = makeRandomCase (random);
+        const Shape* previous = c.hasPrevious ? &c.previous : nullptr;
+        SCOPED_TRACE (::testing::PrintToString (c.notes) + " on " + ::testing::PrintToString (c.tuning) +
+                      (previous != nullptr ? " after " + c.previous.tab() : ""));
+
+        const std::vector<Shape> result = shapes (c.notes, c.tuning, previous);
+        nonEmpty += result.empty() ? 0 : 1;
+
+        std::vector<Shape> sortedResult = result;
+        std::vector<Shape> expected = bruteForceShapes (c.notes, c.tuning);
+        std::sort (sortedResult.begin(), sortedResult.end(), byFrets);
+        std::sort (expected.begin(), expected.end(), byFrets);
+        ASSERT_EQ (sortedResult, expected);
+
+        ASSERT_TRUE (std::is_sorted (result.begin(), result.end(),
+                                     [previous] (const Shape& a, const Shape& b)
+                                     { return keyOf (a, previous) < keyOf (b, previous); }));
+    }
+    EXPECT_GT (nonEmpty, 1000); // guards the generator: most cases must have voicings to compare
+}
+
+} // namespace
+} // namespace fretlumen
