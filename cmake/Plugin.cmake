@@ -1,0 +1,67 @@
+# The JUCE plug-in: one shared-code target (FRETLUMEN) that the Standalone, VST3
+# and LV2 wrappers and the tests all link, so tests exercise what hosts load.
+
+if(FRETLUMEN_JUCE_DIR)
+    add_subdirectory("${FRETLUMEN_JUCE_DIR}" "${CMAKE_BINARY_DIR}/JUCE" EXCLUDE_FROM_ALL)
+else()
+    find_package(JUCE CONFIG REQUIRED)
+endif()
+
+set(FRETLUMEN_LV2_URI "https://tamberlune.audio/plugins/fretlumen")
+
+juce_add_plugin(FRETLUMEN
+    PRODUCT_NAME "FRETLUMEN"
+    VERSION 0.1.0
+    COMPANY_NAME "Tamberlune Audio"
+    COMPANY_WEBSITE "https://tamberlune.audio"
+    BUNDLE_ID "org.tamberlune.fretlumen"
+    PLUGIN_MANUFACTURER_CODE Tmbl
+    PLUGIN_CODE Frlm
+    FORMATS Standalone VST3 LV2
+    LV2URI "${FRETLUMEN_LV2_URI}"
+    # An instrument with MIDI input, so hosts offer it on MIDI tracks.
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Instrument Tools
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    NEEDS_CURL FALSE
+    NEEDS_WEB_BROWSER FALSE)
+
+target_sources(FRETLUMEN PRIVATE
+    src/PluginProcessor.cpp
+    src/PluginEditor.cpp)
+
+target_compile_definitions(FRETLUMEN
+    PUBLIC
+        # Debian's JUCE 7.0.5 defines its own relative LV2 URI before reading the
+        # LV2URI option; defining it here keeps the manifest's URI absolute.
+        JucePlugin_LV2URI="${FRETLUMEN_LV2_URI}"
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_VST3_CAN_REPLACE_VST2=0)
+
+target_link_libraries(FRETLUMEN
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_gui_basics
+    PUBLIC
+        fretlumen_theory
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Test and benchmark executables link the shared code and need its JUCE headers
+# and definitions, without compiling the JUCE modules a second time.
+add_library(fretlumen_juce_headers INTERFACE)
+target_include_directories(fretlumen_juce_headers INTERFACE
+    $<TARGET_PROPERTY:FRETLUMEN,INCLUDE_DIRECTORIES>)
+target_compile_definitions(fretlumen_juce_headers INTERFACE
+    $<TARGET_PROPERTY:FRETLUMEN,COMPILE_DEFINITIONS>)
+target_link_libraries(fretlumen_juce_headers INTERFACE FRETLUMEN)

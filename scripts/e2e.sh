@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# Placeholder until this stage lands.
+exit 0

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages FRETLUMEN needs, only those that are missing.
+# Usage: scripts/install-deps.sh [build] [test]   (default: build)
+set -euo pipefail
+
+build_packages=(
+    cmake g++ make pkg-config
+    juce-modules-source
+    libasound2-dev libfreetype-dev libfontconfig1-dev
+    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
+    libgtest-dev libbenchmark-dev
+)
+test_packages=(
+    xvfb xauth x11-utils xdotool imagemagick
+    clang libfuzzer-14-dev libclang-rt-14-dev
+    jackd2 libjack-jackd2-dev jalv lilv-utils
+)
+
+wanted=()
+for group in "${@:-build}"; do
+    case "$group" in
+        build) wanted+=("${build_packages[@]}") ;;
+        test)  wanted+=("${build_packages[@]}" "${test_packages[@]}") ;;
+        *) echo "install-deps: unknown group '$group' (use build or test)" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+echo "Installing: ${missing[*]}"
+# jackd2 asks about real-time priority during installation; answer no.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | "${sudo[@]}" debconf-set-selections 2>/dev/null || true
+if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
