@@ -32,7 +32,8 @@ juce_add_plugin(FRETLUMEN
 
 target_sources(FRETLUMEN PRIVATE
     src/PluginProcessor.cpp
-    src/PluginEditor.cpp)
+    src/PluginEditor.cpp
+    src/PluginEditorPaint.cpp)
 
 target_compile_definitions(FRETLUMEN
     PUBLIC
