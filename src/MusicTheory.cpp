@@ -110,13 +110,19 @@ ShapeKey rankingKey (const Shape& shape, const Shape* previous)
     return key;
 }
 
-bool ranksBefore (const Shape& a, const Shape& b, const Shape* previous)
+// A shape with its key derived once: up to 720 shapes are sorted, and deriving both keys at every
+// comparison costs several times the search itself.
+struct RankedShape
 {
-    const ShapeKey ka = rankingKey (a, previous);
-    const ShapeKey kb = rankingKey (b, previous);
-    return std::tie (ka.span, ka.lowest, ka.movement, ka.fretSum, a.frets) <
-           std::tie (kb.span, kb.lowest, kb.movement, kb.fretSum, b.frets);
-}
+    ShapeKey key;
+    Shape shape;
+
+    bool operator<(const RankedShape& other) const
+    {
+        return std::tie (key.span, key.lowest, key.movement, key.fretSum, shape.frets) <
+               std::tie (other.key.span, other.key.lowest, other.key.movement, other.key.fretSum, other.shape.frets);
+    }
+};
 
 //==============================================================================
 // The positions of every note, computed once per search instead of at every step.
@@ -259,8 +265,14 @@ std::vector<Shape> shapes (const std::vector<int>& notes, const Tuning& tuning, 
     // 25 is one above the highest fret and 0 below the lowest: no fretted string yet.
     search.place (0, highestFret + 1, 0);
 
-    std::sort (search.results.begin(), search.results.end(),
-               [previous] (const Shape& a, const Shape& b) { return ranksBefore (a, b, previous); });
+    std::vector<RankedShape> ranked;
+    ranked.reserve (search.results.size());
+    for (const Shape& shape : search.results)
+        ranked.push_back ({ rankingKey (shape, previous), shape });
+    std::sort (ranked.begin(), ranked.end());
+
+    for (size_t i = 0; i < ranked.size(); ++i)
+        search.results[i] = ranked[i].shape;
     return std::move (search.results);
 }
 
