@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace fretlumen
@@ -19,6 +20,10 @@ inline const juce::Colour ink { 0xFF181B1Cu };
 
 /** Brightness of a released note: 1 at the release, 0 from 500 ms on. */
 float fadeLevel (double now, double releasedAt);
+
+/** Lowest and highest note of the keyboard strip for the held notes: four octaves
+    around the chord's middle, or whole octaves spanning every held note. */
+std::pair<int, int> keyboardRange (const std::vector<int>& heldNotes);
 
 } // namespace fretlumen
 
@@ -56,6 +61,8 @@ private:
     float fretX (int fret) const;
     float stringY (int string) const;
     void marker (juce::Graphics& g, fretlumen::Position p, float level);
+
+    struct PaintPass; // one paint pass, region by region (PluginEditorPaint.cpp)
 
     //==============================================================================
     FretlumenProcessor& processorRef;
