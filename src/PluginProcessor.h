@@ -31,14 +31,58 @@ struct NoteTracker
     void refreshNote (int note, double time);
     void cc (int channel, int controller, int value, double time);
 
-    void noteOn (int channel, int note, double time);
-    void noteOff (int channel, int note, double time);
-    void reset();
+    /** One key press; channel is the channel number 1..16. */
+    void noteOn (int channel, int note, double time)
+    {
+        if (channelFilter != 0 && channelFilter != channel)
+            return;
 
-    std::array<NoteVisual, 128> visuals {};
-    std::array<std::array<std::uint32_t, 128>, 16> down {};
-    std::array<std::array<bool, 128>, 16> sustained {};
-    std::array<bool, 16> pedal {};
+        auto& count = down[(size_t)(channel - 1)][(size_t)note];
+
+        if (count != maxCount) // saturate rather than wrap to 0
+            ++count;
+
+        sustained[(size_t)(channel - 1)][(size_t)note] = false;
+        refreshNote (note, time);
+    }
+
+    /** One key release; channel is the channel number 1..16. */
+    void noteOff (int channel, int note, double time)
+    {
+        if (channelFilter != 0 && channelFilter != channel)
+            return;
+
+        const auto c = (size_t)(channel - 1);
+        auto& count = down[c][(size_t)note];
+
+        if (count == 0)
+            return;
+
+        if (--count == 0)
+            sustained[c][(size_t)note] = followSustain && pedal[c];
+
+        refreshNote (note, time);
+    }
+
+    /** Forgets every note; the channel filter and sustain setting stay. */
+    void reset()
+    {
+        for (auto& channel : down)
+            channel.fill (0);
+
+        for (auto& channel : sustained)
+            channel.fill (false);
+
+        pedal.fill (false);
+        visuals.fill (NoteVisual{});
+    }
+
+    static constexpr std::uint32_t maxCount = 0xffffffffu;
+
+    std::array<NoteVisual, 128> visuals{};
+    std::array<std::array<std::uint32_t, 128>, 16> down{};
+    std::array<std::array<bool, 128>, 16> sustained{};
+    std::array<bool, 16> pedal{};
     int channelFilter = 0;
     bool followSustain = false;
 };
@@ -111,19 +155,19 @@ private:
     fretlumen::NoteTracker tracker;
     std::atomic<float>* channelValue = nullptr;
     std::atomic<float>* sustainValue = nullptr;
-    std::array<std::atomic<bool>, 128> mirrorHeld {};
-    std::array<std::atomic<double>, 128> mirrorReleasedAt {};
-    std::array<NoteChange, ringSize> ring {};
-    std::atomic<std::uint32_t> readIndex { 0 };
-    std::atomic<std::uint32_t> writeIndex { 0 };
-    std::atomic<std::uint64_t> sequence { 0 };
-    std::atomic<std::uint64_t> clearRequested { 0 };
-    std::atomic<std::uint64_t> clearAcknowledged { 0 };
+    std::array<std::atomic<bool>, 128> mirrorHeld{};
+    std::array<std::atomic<double>, 128> mirrorReleasedAt{};
+    std::array<NoteChange, ringSize> ring{};
+    std::atomic<std::uint32_t> readIndex{ 0 };
+    std::atomic<std::uint32_t> writeIndex{ 0 };
+    std::atomic<std::uint64_t> sequence{ 0 };
+    std::atomic<std::uint64_t> clearRequested{ 0 };
+    std::atomic<std::uint64_t> clearAcknowledged{ 0 };
 
 public:
     /** Time of the latest incoming MIDI event (getMillisecondCounterHiRes clock);
         written by the audio thread, read by the editor's paint. */
-    std::atomic<double> lastEventTime { -1000.0 };
+    std::atomic<double> lastEventTime{ -1000.0 };
 
 private:
     double sampleRate = 48000.0;
