@@ -1,0 +1,298 @@
+// Checks a screenshot of the FRETLUMEN editor for what a held chord must show.
+//
+//   fretlumen_pixel_check IMAGE.ppm SHAPE [NOTE...]
+//
+// IMAGE is a binary PPM (P6, 8 bit) of the whole editor window. SHAPE is the
+// voicing that must be drawn, six comma-separated values from the lowest string
+// up ("x,3,2,0,x,x"; "x,x,x,x,x,x" for an empty neck). NOTEs are the held MIDI
+// notes that must be lit on the keyboard strip (none: nothing lit).
+//
+// The editor draws in a 1120 x 760 design space stretched to the window, so
+// every probe below is a design coordinate scaled by window size / design size.
+// Default view: right-handed, 12 frets starting at fret 1, labels on.
+//
+// Probes:
+// - every string at the open-string column and at frets 1-12: a marker body
+//   (four points 13 units from the centre, clear of the label text and the
+//   string line) and its amber ring where SHAPE plays, else the board (or the
+//   background left of the nut) at the two points above and below the centre;
+// - every key of the keyboard strip: amber when held, its own colour when not.
+// Prints every failing probe and a summary; exit code 0 only when all pass.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Rgb
+{
+    int r = 0, g = 0, b = 0;
+};
+
+constexpr Rgb rgb (unsigned argb)
+{
+    return { int ((argb >> 16) & 0xff), int ((argb >> 8) & 0xff), int (argb & 0xff) };
+}
+
+Rgb mix (Rgb a, Rgb b, double t) // t = 0 gives a, 1 gives b
+{
+    return { int (std::lround (a.r + (b.r - a.r) * t)), int (std::lround (a.g + (b.g - a.g) * t)),
+             int (std::lround (a.b + (b.b - a.b) * t)) };
+}
+
+int distance (Rgb a, Rgb b)
+{
+    return std::max ({ std::abs (a.r - b.r), std::abs (a.g - b.g), std::abs (a.b - b.b) });
+}
+
+std::string hex (Rgb c)
+{
+    char s[8];
+    std::snprintf (s, sizeof (s), "#%02x%02x%02x", c.r, c.g, c.b);
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// The picture, in design units.
+
+constexpr double designWidth = 1120, designHeight = 760;
+constexpr Rgb amber = rgb (0xFFFFB65C);
+constexpr Rgb markerBody = rgb (0xFF76420D);
+constexpr double markerBodyAlpha = 0.95;
+constexpr Rgb boardTop = rgb (0xFF513522), boardBottom = rgb (0xFF241C17);
+constexpr Rgb backgroundTop = rgb (0xFF222526), backgroundBottom = rgb (0xFF111415);
+constexpr Rgb whiteKey = rgb (0xFFDCD6C7), blackKey = rgb (0xFF1A1B1C);
+
+constexpr int visibleFrets = 12;
+constexpr double markerRadius = 17;
+constexpr double probeOffset = 13; // inside the body, outside the label box and the string line
+
+double wireX (int k)
+{
+    return 110 + 900 * (1 - std::pow (2.0, -k / 12.0)) / 0.5;
+}
+double fretX (int fret)
+{
+    return fret <= 0 ? 76 : (wireX (fret - 1) + wireX (fret)) / 2;
+}
+double stringY (int string)
+{
+    return 261 + 42 * (5 - string);
+}
+
+bool onBoard (double x, double y)
+{
+    return x > 110 && x < 1010 && y > 245 && y < 488;
+}
+
+Rgb underlay (double x, double y)
+{
+    return onBoard (x, y) ? mix (boardTop, boardBottom, (y - 245) / 243)
+                          : mix (backgroundTop, backgroundBottom, y / 760);
+}
+
+bool isBlack (int note)
+{
+    const int pc = note % 12;
+    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
+}
+
+// The strip shows four octaves around the held notes, or whole octaves from the
+// lowest to the highest held note when they do not fit.
+std::pair<int, int> keyRange (const std::vector<int>& held)
+{
+    if (held.empty())
+        return { 36, 83 };
+    int a = 127, b = 0;
+    for (int n : held)
+        a = std::min (a, n), b = std::max (b, n);
+    const int s = a + b;
+    const int low = s < 24 ? 0 : std::min (12 * (s / 24), 96) - 12;
+    const int high = std::min (low, 80) + 47;
+    if (a >= low && b <= high)
+        return { low, high };
+    return { 12 * (a / 12), std::min (12 * (b / 12) + 11, 127) };
+}
+
+// ---------------------------------------------------------------------------
+
+struct Image
+{
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+
+    Rgb at (int x, int y) const
+    {
+        x = std::clamp (x, 0, width - 1);
+        y = std::clamp (y, 0, height - 1);
+        const auto* p = &pixels[3 * (size_t (y) * size_t (width) + size_t (x))];
+        return { p[0], p[1], p[2] };
+    }
+};
+
+bool readPpm (const char* path, Image& image)
+{
+    std::ifstream in (path, std::ios::binary);
+    std::string magic;
+    in >> magic;
+    int fields[3] = {};
+    for (int& field : fields)
+    {
+        in >> std::ws;
+        while (in.peek() == '#')
+        {
+            std::string comment;
+            std::getline (in, comment);
+            in >> std::ws;
+        }
+        in >> field;
+    }
+    in.get();
+    if (!in || magic != "P6" || fields[0] <= 0 || fields[1] <= 0 || fields[2] != 255)
+        return false;
+    image.width = fields[0];
+    image.height = fields[1];
+    image.pixels.resize (size_t (image.width) * size_t (image.height) * 3);
+    in.read (reinterpret_cast<char*> (image.pixels.data()), std::streamsize (image.pixels.size()));
+    return bool (in);
+}
+
+struct Checker
+{
+    const Image& image;
+    int probes = 0, failures = 0;
+
+    int px (double x) const { return int (std::floor (x * image.width / designWidth)); }
+    int py (double y) const { return int (std::floor (y * image.height / designHeight)); }
+
+    void expect (bool ok, const std::string& what, double x, double y, Rgb got, const std::string& wanted)
+    {
+        ++probes;
+        if (ok)
+            return;
+        ++failures;
+        std::printf ("FAIL %s at design (%.1f, %.1f) = pixel (%d, %d): got %s, want %s\n", what.c_str(), x, y, px (x),
+                     py (y), hex (got).c_str(), wanted.c_str());
+    }
+
+    void colour (const std::string& what, double x, double y, Rgb wanted, int tolerance)
+    {
+        const Rgb got = image.at (px (x), py (y));
+        expect (distance (got, wanted) <= tolerance, what, x, y, got, "~" + hex (wanted));
+    }
+
+    // The ring is thin and antialiased: look for its most amber pixel along a
+    // short ray across it.
+    void ring (const std::string& what, double x, double y)
+    {
+        Rgb best;
+        int bestDistance = 256;
+        for (double d = markerRadius - 3; d <= markerRadius + 3; d += 0.25)
+        {
+            const Rgb c = image.at (px (x), py (y - d));
+            if (distance (c, amber) < bestDistance)
+                bestDistance = distance (c, amber), best = c;
+        }
+        expect (bestDistance <= 60, what, x, y - markerRadius, best, "amber ring ~" + hex (amber));
+    }
+};
+
+bool parseShape (const char* text, std::array<int, 6>& frets)
+{
+    std::stringstream in (text);
+    std::string token;
+    for (int& fret : frets)
+    {
+        if (!std::getline (in, token, ','))
+            return false;
+        fret = token == "x" ? -1 : std::atoi (token.c_str());
+        if (fret < -1 || fret > visibleFrets)
+            return false;
+    }
+    return !std::getline (in, token, ',');
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    std::array<int, 6> frets{};
+    Image image;
+    if (argc < 3 || !parseShape (argv[2], frets))
+    {
+        std::fprintf (stderr, "usage: fretlumen_pixel_check IMAGE.ppm x,3,2,0,x,x [NOTE...]\n");
+        return 2;
+    }
+    if (!readPpm (argv[1], image))
+    {
+        std::fprintf (stderr, "fretlumen_pixel_check: %s is not an 8-bit binary PPM\n", argv[1]);
+        return 2;
+    }
+    std::vector<int> held;
+    for (int i = 3; i < argc; ++i)
+        held.push_back (std::atoi (argv[i]));
+
+    Checker check{ image };
+    constexpr int boardTolerance = 22; // wood grain and the faint glow of neighbours
+    constexpr int bodyTolerance = 26;  // the glow and board shining through 5 %
+    constexpr int keyTolerance = 16;
+
+    for (int s = 0; s < 6; ++s)
+    {
+        for (int fret = 0; fret <= visibleFrets; ++fret)
+        {
+            const double x = fretX (fret), y = stringY (s);
+            const std::string where = "string " + std::to_string (s) + " fret " + std::to_string (fret);
+            if (frets[size_t (s)] == fret)
+            {
+                const Rgb body = mix (underlay (x, y), markerBody, markerBodyAlpha);
+                check.colour ("marker body above " + where, x, y - probeOffset, body, bodyTolerance);
+                check.colour ("marker body below " + where, x, y + probeOffset, body, bodyTolerance);
+                check.colour ("marker body left of " + where, x - probeOffset, y, body, bodyTolerance);
+                check.colour ("marker body right of " + where, x + probeOffset, y, body, bodyTolerance);
+                check.ring ("marker ring of " + where, x, y);
+            }
+            else
+            {
+                check.colour ("empty neck above " + where, x, y - probeOffset, underlay (x, y - probeOffset),
+                              boardTolerance);
+                check.colour ("empty neck below " + where, x, y + probeOffset, underlay (x, y + probeOffset),
+                              boardTolerance);
+            }
+        }
+    }
+
+    const auto [low, high] = keyRange (held);
+    int whiteKeys = 0;
+    for (int n = low; n <= high; ++n)
+        whiteKeys += isBlack (n) ? 0 : 1;
+    const double w = 1052.0 / whiteKeys;
+    auto isHeld = [&] (int n) { return std::find (held.begin(), held.end(), n) != held.end(); };
+
+    int i = 0;
+    for (int n = low; n <= high; ++n)
+    {
+        const std::string key = "key " + std::to_string (n);
+        if (isBlack (n))
+        {
+            // A black key sits on the border after white key i - 1.
+            check.colour (key + (isHeld (n) ? " lit" : " unlit"), 34 + i * w, 670, isHeld (n) ? amber : blackKey,
+                          keyTolerance);
+            continue;
+        }
+        // Middle of the key, below the black keys' reach sideways, above the octave label.
+        check.colour (key + (isHeld (n) ? " lit" : " unlit"), 34 + i * w + (w - 1) / 2, 672,
+                      isHeld (n) ? amber : whiteKey, keyTolerance);
+        ++i;
+    }
+
+    std::printf ("%d of %d pixel probes passed (%dx%d window)\n", check.probes - check.failures, check.probes,
+                 image.width, image.height);
+    return check.failures == 0 ? 0 : 1;
+}
