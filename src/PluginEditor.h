@@ -12,11 +12,11 @@ namespace fretlumen
 {
 
 // Editor-wide palette, shared by the controls and the paint pass.
-inline const juce::Colour amber { 0xFFFFB65Cu };
-inline const juce::Colour cream { 0xFFF2E9D5u };
-inline const juce::Colour stone { 0xFFAAA89Eu };
-inline const juce::Colour teal { 0xFF8BD5DBu };
-inline const juce::Colour ink { 0xFF181B1Cu };
+inline const juce::Colour amber{ 0xFFFFB65Cu };
+inline const juce::Colour cream{ 0xFFF2E9D5u };
+inline const juce::Colour stone{ 0xFFAAA89Eu };
+inline const juce::Colour teal{ 0xFF8BD5DBu };
+inline const juce::Colour ink{ 0xFF181B1Cu };
 
 /** Brightness of a released note: 1 at the release, 0 from 500 ms on. */
 float fadeLevel (double now, double releasedAt);
@@ -57,6 +57,7 @@ private:
     void refresh();
     void rebuild (bool labelsChanged);
     void selectShape (int step);
+    void pruneTrails (double now); // drops trails that are over or held again
 
     float fretX (int fret) const;
     float stringY (int string) const;
@@ -75,8 +76,8 @@ private:
     std::array<juce::Slider, 6> stringSliders;
 
     //==============================================================================
-    fretlumen::Snapshot snapshot {};
-    fretlumen::Tuning lastTuning {};
+    fretlumen::Snapshot snapshot{};
+    fretlumen::Tuning lastTuning{};
     std::vector<int> heldNotes;
     std::vector<fretlumen::Shape> shapes;
     std::vector<fretlumen::Position> shown;
@@ -89,7 +90,7 @@ private:
     juce::String chordName, otherChords, status;
 
     //==============================================================================
-    juce::TooltipWindow tooltipWindow { this, 650 };
+    juce::TooltipWindow tooltipWindow{ this, 650 }; // a tip appears after 650 ms
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretlumenEditor)
 };
