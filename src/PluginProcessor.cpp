@@ -406,7 +406,6 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     publish();
 
     const auto lastOffset = std::max (0, buffer.getNumSamples() - 1);
-    const auto msPerSample = 1000.0 / sampleRate;
 
     for (const auto event : midi)
     {
@@ -414,7 +413,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
             continue;
 
         const auto offset = event.samplePosition < 0 ? 0 : std::min (event.samplePosition, lastOffset);
-        const auto time = blockStart + (double)offset * msPerSample;
+        const auto time = blockStart + (double)offset * 1000.0 / sampleRate;
         lastEventTime.store (time);
 
         const auto* bytes = event.data;

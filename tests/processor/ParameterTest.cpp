@@ -1,0 +1,191 @@
+#include "ProcessorTestHelpers.h"
+
+using namespace fretlumen::test;
+
+namespace
+{
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    float minimum, maximum, defaultValue;
+    bool isBool, isChoice;
+};
+
+// Host order, names, ranges and defaults.
+const ParameterRow parameterTable[] = {
+    { "string0", "String 6 tuning", 0, 103, 40, false, false },
+    { "string1", "String 5 tuning", 0, 103, 45, false, false },
+    { "string2", "String 4 tuning", 0, 103, 50, false, false },
+    { "string3", "String 3 tuning", 0, 103, 55, false, false },
+    { "string4", "String 2 tuning", 0, 103, 59, false, false },
+    { "string5", "String 1 tuning", 0, 103, 64, false, false },
+    { "left", "Left-handed", 0, 1, 0, true, false },
+    { "view", "View", 0, 1, 0, false, true },
+    { "labels", "Note labels", 0, 1, 1, true, false },
+    { "sustain", "Follow sustain", 0, 1, 0, true, false },
+    { "channel", "MIDI channel (0 = all)", 0, 16, 0, false, false },
+    { "middleC", "Middle C octave", 3, 5, 4, false, false },
+    { "flats", "Flat note names", 0, 1, 0, true, false },
+    { "firstFret", "First displayed fret", 1, 13, 1, false, false },
+    { "zoom", "Visible frets", 0, 1, 0, false, true },
+};
+
+/** Counts what a host sees: gestures and value notifications, in order. */
+struct HostListener final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        log.push_back ("change " + juce::String (index));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        log.push_back ("begin " + juce::String (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        log.push_back ("end " + juce::String (index));
+    }
+
+    std::vector<juce::String> log;
+};
+
+struct ListenedProcessor : ::testing::Test
+{
+    ListenedProcessor() { p.addListener (&host); }
+    ~ListenedProcessor() override { p.removeListener (&host); }
+
+    FretlumenProcessor p;
+    HostListener host;
+};
+} // namespace
+
+TEST (ParameterSet, hostSeesFifteenParametersWithTheirNamesRangesAndDefaults)
+{
+    FretlumenProcessor p;
+    const auto& params = p.getParameters();
+    ASSERT_EQ (params.size(), (int)std::size (parameterTable));
+
+    for (int i = 0; i < params.size(); ++i)
+    {
+        const auto& row = parameterTable[i];
+        SCOPED_TRACE (row.id);
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        ASSERT_NE (param, nullptr);
+
+        EXPECT_EQ (param->getParameterID(), row.id);
+        EXPECT_EQ (param->getName (100), row.name);
+        EXPECT_EQ (param->getNormalisableRange().start, row.minimum);
+        EXPECT_EQ (param->getNormalisableRange().end, row.maximum);
+        EXPECT_EQ (p.value (row.id), row.defaultValue);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterBool*> (param) != nullptr, row.isBool);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice*> (param) != nullptr, row.isChoice);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterInt*> (param) != nullptr, !row.isBool && !row.isChoice);
+        EXPECT_EQ (param->getVersionHint(), 1);
+        EXPECT_TRUE (param->isAutomatable());
+        EXPECT_FALSE (param->isMetaParameter());
+        EXPECT_EQ (param->getLabel(), "");
+        EXPECT_EQ (param->getCategory(), juce::AudioProcessorParameter::genericParameter);
+    }
+}
+
+TEST (ParameterSet, choiceParametersOfferTheirTwoTexts)
+{
+    FretlumenProcessor p;
+    const auto& params = p.getParameters();
+    auto* view = dynamic_cast<juce::AudioParameterChoice*> (params[7]);
+    auto* zoom = dynamic_cast<juce::AudioParameterChoice*> (params[14]);
+    ASSERT_TRUE (view != nullptr && zoom != nullptr);
+
+    EXPECT_EQ (view->choices, juce::StringArray ({ "Playable Shape", "All Positions" }));
+    EXPECT_EQ (zoom->choices, juce::StringArray ({ "12 frets", "24 frets" }));
+}
+
+TEST (ParameterSet, valueOfAnUnknownIdIsZero)
+{
+    FretlumenProcessor p;
+    EXPECT_EQ (p.value ("nothing"), 0.0f);
+    EXPECT_EQ (p.value ("labels"), 1.0f);
+}
+
+TEST (ParameterSet, setLandsInsideTheRangeAndRoundsToWholeNumbers)
+{
+    struct Case
+    {
+        const char* id;
+        float given, stored;
+    };
+    const Case cases[] = {
+        { "string0", 120.0f, 103.0f }, { "string0", -3.0f, 0.0f }, { "string0", 40.6f, 41.0f },
+        { "channel", 20.0f, 16.0f },   { "middleC", 0.0f, 3.0f },  { "firstFret", 13.0f, 13.0f },
+        { "view", 1.0f, 1.0f },        { "left", 1.0f, 1.0f },     { "zoom", 7.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        FretlumenProcessor p;
+        p.set (c.id, c.given);
+        EXPECT_EQ (p.value (c.id), c.stored) << c.id << " set to " << c.given;
+    }
+}
+
+TEST_F (ListenedProcessor, everySetIsOneGestureAroundOneHostNotification)
+{
+    p.set ("middleC", 5.0f);
+    p.set ("middleC", 5.0f); // unchanged values still reach the host
+
+    const std::vector<juce::String> expected{ "begin 11", "change 11", "end 11", "begin 11", "change 11", "end 11" };
+    EXPECT_EQ (host.log, expected);
+}
+
+TEST_F (ListenedProcessor, setOfAnUnknownIdChangesNothingAndAsksForNoClear)
+{
+    p.set ("nothing", 3.0f);
+
+    EXPECT_TRUE (host.log.empty());
+    EXPECT_EQ (Access::clearRequests (p), 0u);
+}
+
+TEST (ParameterSet, onlyTheChannelAsksTheAudioThreadToClear)
+{
+    FretlumenProcessor p;
+
+    p.set ("middleC", 3.0f);
+    p.set ("sustain", 1.0f);
+    p.setTuning (fretlumen::dropD);
+    EXPECT_EQ (Access::clearRequests (p), 0u);
+
+    p.set ("channel", 3.0f);
+    EXPECT_EQ (p.value ("channel"), 3.0f);
+    EXPECT_EQ (Access::clearRequests (p), 1u);
+}
+
+TEST_F (ListenedProcessor, setTuningStoresSixStringsInSixGestures)
+{
+    p.setTuning ({ 38, 45, 50, 55, 59, 64 });
+
+    EXPECT_EQ (p.tuning(), (fretlumen::Tuning{ 38, 45, 50, 55, 59, 64 }));
+    ASSERT_EQ (host.log.size(), 18u);
+
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto index = juce::String (i);
+        EXPECT_EQ (host.log[(size_t)i * 3], "begin " + index);
+        EXPECT_EQ (host.log[(size_t)i * 3 + 1], "change " + index);
+        EXPECT_EQ (host.log[(size_t)i * 3 + 2], "end " + index);
+    }
+}
+
+TEST (ParameterSet, setTuningClampsEachStringToItsRange)
+{
+    FretlumenProcessor p;
+    p.setTuning ({ 40, 45, 110, 55, -2, 64 });
+    EXPECT_EQ (p.tuning(), (fretlumen::Tuning{ 40, 45, 103, 55, 0, 64 }));
+}
+
+TEST (ParameterSet, freshTuningIsStandard)
+{
+    FretlumenProcessor p;
+    EXPECT_EQ (p.tuning(), fretlumen::standard);
+}

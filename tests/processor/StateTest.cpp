@@ -1,0 +1,379 @@
+#include "ProcessorTestHelpers.h"
+
+#include <cmath>
+#include <random>
+
+using namespace fretlumen::test;
+
+namespace
+{
+struct Setting
+{
+    const char* id;
+    float value;
+};
+
+// A value other than the default for every parameter.
+const Setting changedSettings[] = {
+    { "string0", 38 }, { "string1", 43 }, { "string2", 48 }, { "string3", 53 },  { "string4", 57 },
+    { "string5", 62 }, { "left", 1 },     { "view", 1 },     { "labels", 0 },    { "sustain", 1 },
+    { "channel", 10 }, { "middleC", 3 },  { "flats", 1 },    { "firstFret", 5 }, { "zoom", 1 },
+};
+
+juce::MemoryBlock savedState (FretlumenProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+/** The binary form of this XML text, exactly as the processor's writer frames it. */
+juce::MemoryBlock binaryOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+/** Hand-framed binary XML: magic, text length, text, optionally padded to a total size. */
+juce::MemoryBlock framed (const juce::String& text, size_t totalSize = 0)
+{
+    auto utf8 = text.toStdString();
+
+    if (totalSize > 0)
+        utf8.resize (totalSize - 8, ' '); // trailing white space after the root
+
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int)utf8.size());
+    out.write (utf8.data(), utf8.size());
+    return out.getMemoryBlock();
+}
+
+juce::String stateText (const juce::String& children, const juce::String& root = "FRETLUMEN")
+{
+    return "<" + root + ">" + children + "</" + root + ">";
+}
+
+juce::String param (const juce::String& id, const juce::String& value)
+{
+    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+}
+
+void load (FretlumenProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int)block.getSize());
+}
+
+void expectEveryParameterInRange (const FretlumenProcessor& p)
+{
+    for (auto* raw : p.getParameters())
+    {
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (raw);
+        const auto range = param->getNormalisableRange();
+        const auto v = p.value (param->getParameterID());
+        ASSERT_TRUE (std::isfinite (v) && v >= range.start && v <= range.end) << param->getParameterID() << " = " << v;
+    }
+}
+
+std::vector<float> allValues (const FretlumenProcessor& p)
+{
+    std::vector<float> values;
+
+    for (const auto& row : changedSettings)
+        values.push_back (p.value (row.id));
+
+    return values;
+}
+
+/** Runs a job on a thread with a small stack, as plug-in hosts restore state on. */
+void onSmallStack (std::function<void()> job)
+{
+    static constexpr size_t stackBytes = 256 * 1024;
+
+    struct Runner final : juce::Thread
+    {
+        explicit Runner (std::function<void()> j) : juce::Thread ("state loader", stackBytes), job (std::move (j)) {}
+        void run() override { job(); }
+        std::function<void()> job;
+    };
+
+    Runner runner (std::move (job));
+    ASSERT_TRUE (runner.startThread());
+    ASSERT_TRUE (runner.stopThread (10000));
+}
+
+juce::String nested (int depth, const juce::String& open = "<a>", const juce::String& close = "</a>")
+{
+    juce::String text;
+
+    for (int i = 0; i < depth; ++i)
+        text << open;
+
+    for (int i = 0; i < depth; ++i)
+        text << close;
+
+    return text;
+}
+} // namespace
+
+//==============================================================================
+TEST (SavedState, isTheParameterTreeUnderAFretlumenRoot)
+{
+    FretlumenProcessor p;
+    p.set ("middleC", 5.0f);
+    const auto block = savedState (p);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "FRETLUMEN");
+    EXPECT_EQ (xml->getNumChildElements(), 15);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "middleC")->getDoubleAttribute ("value"), 5.0);
+    EXPECT_EQ (xml->getChildElement (0)->getTagName(), "PARAM");
+}
+
+TEST (SavedState, roundTripRestoresAllFifteenAndLeavesAClearPending)
+{
+    FretlumenProcessor original;
+
+    for (const auto& s : changedSettings)
+        original.set (s.id, s.value);
+
+    const auto block = savedState (original);
+
+    FretlumenProcessor restored;
+    restored.prepareToPlay (48000.0, 256);
+    runBlock (restored, { noteOn (1, 60) });
+    load (restored, block);
+
+    EXPECT_EQ (allValues (restored), allValues (original));
+    EXPECT_TRUE (Access::clearPending (restored));
+    EXPECT_TRUE (heldNotes (snapshotOf (restored)).empty());
+
+    runBlock (restored);
+    EXPECT_FALSE (Access::clearPending (restored));
+}
+
+TEST (SavedState, stateOfThisVersionStillLoads)
+{
+    // Saved by version 0.1.0 and never regenerated: it stands for users' projects.
+    juce::MemoryBlock block;
+    ASSERT_TRUE (juce::File (FRETLUMEN_STATE_FIXTURE).loadFileAsData (block));
+
+    FretlumenProcessor p;
+    load (p, block);
+
+    for (const auto& s : changedSettings)
+        EXPECT_EQ (p.value (s.id), s.value) << s.id;
+}
+
+TEST (SavedState, rejectedBlocksChangeNothingAndAskForNoClear)
+{
+    juce::XmlElement otherRoot ("OTHER");
+    otherRoot.createNewChildElement ("PARAM")->setAttribute ("id", "middleC");
+    otherRoot.getChildElement (0)->setAttribute ("value", 5);
+
+    const juce::MemoryBlock cases[] = {
+        binaryOf (otherRoot),
+        framed (stateText (param ("middleC", "5"), "fretlumen")), // the root's name is exact
+        framed (stateText (param ("middleC", "5")), 65537),
+        framed ("not xml at all"),
+        juce::MemoryBlock ("garbage that is not binary xml", 30),
+        framed ("<FRETLUMEN>" + param ("middleC", "5")), // unclosed root
+    };
+
+    for (const auto& block : cases)
+    {
+        SCOPED_TRACE (&block - cases);
+        FretlumenProcessor p;
+        load (p, block);
+        EXPECT_EQ (p.value ("middleC"), 4.0f);
+        EXPECT_EQ (Access::clearRequests (p), 0u);
+    }
+}
+
+TEST (SavedState, emptyBlockIsIgnored)
+{
+    FretlumenProcessor p;
+    const char nothing = 0;
+    p.setStateInformation (&nothing, 0);
+    p.setStateInformation (nullptr, 0);
+    EXPECT_EQ (Access::clearRequests (p), 0u);
+}
+
+TEST (SavedState, blockOfExactlySixtyFourKilobytesIsDecoded)
+{
+    const auto block = framed (stateText (param ("middleC", "5")), 65536);
+    ASSERT_EQ (block.getSize(), 65536u);
+
+    FretlumenProcessor p;
+    load (p, block);
+    EXPECT_EQ (p.value ("middleC"), 5.0f);
+    EXPECT_EQ (Access::clearRequests (p), 1u);
+}
+
+TEST (SavedState, acceptedBlockAsksForOneClearEvenWhenNothingMatches)
+{
+    FretlumenProcessor p;
+    load (p, framed (stateText (param ("volume", "3") + "<other/>")));
+    EXPECT_EQ (Access::clearRequests (p), 1u);
+    EXPECT_EQ (p.value ("middleC"), 4.0f);
+}
+
+TEST (SavedState, readerAppliesMatchingChildrenOneByOne)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String children;
+        Setting expected[2];
+    };
+    const Case cases[] = {
+        { "non-finite values are skipped beside good ones",
+          param ("string0", "nan") + param ("string1", "inf") + param ("string2", "1e999") + param ("middleC", "5"),
+          { { "string0", 40 }, { "middleC", 5 } } },
+        { "a non-finite value does not undo an earlier good one",
+          param ("string2", "52") + param ("string2", "-inf"),
+          { { "string2", 52 }, { "string1", 45 } } },
+        { "the last of a duplicated id wins",
+          param ("string1", "47") + param ("string1", "44"),
+          { { "string1", 44 }, { "string0", 40 } } },
+        { "values are clamped to the range",
+          param ("string0", "120") + param ("channel", "20"),
+          { { "string0", 103 }, { "channel", 16 } } },
+        { "integers are rounded",
+          param ("string0", "40.6") + param ("firstFret", "-4"),
+          { { "string0", 41 }, { "firstFret", 1 } } },
+        { "children of any tag name count",
+          "<X id=\"flats\" value=\"1\"/><Y id=\"zoom\" value=\"1\" extra=\"z\"/>",
+          { { "flats", 1 }, { "zoom", 1 } } },
+        { "unknown ids and children without id are ignored",
+          param ("strings", "1") + "<PARAM value=\"3\"/>" + param ("left", "1"),
+          { { "left", 1 }, { "middleC", 4 } } },
+        { "text that is no number reads as zero",
+          param ("middleC", "loud") + param ("labels", "x"),
+          { { "middleC", 3 }, { "labels", 0 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        FretlumenProcessor p;
+        load (p, framed (stateText (c.children)));
+
+        for (const auto& e : c.expected)
+            EXPECT_EQ (p.value (e.id), e.value) << c.name << ": " << e.id;
+    }
+}
+
+//==============================================================================
+TEST (SavedState, everyTruncationOfAValidBlockLeavesParametersInRange)
+{
+    FretlumenProcessor source;
+
+    for (const auto& s : changedSettings)
+        source.set (s.id, s.value);
+
+    const auto block = savedState (source);
+
+    for (size_t length = 0; length <= block.getSize(); ++length)
+    {
+        FretlumenProcessor p;
+        p.setStateInformation (block.getData(), (int)length);
+        expectEveryParameterInRange (p);
+    }
+}
+
+TEST (SavedState, randomAndMutatedBlocksLeaveParametersInRange)
+{
+    static constexpr int rounds = 2000;
+    std::mt19937 random (20240611u);
+    const auto valid = framed (stateText (param ("string0", "38") + param ("channel", "9") + param ("view", "1")));
+
+    FretlumenProcessor p;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        // A valid block with a few bytes changed, header included.
+        auto mutated = valid;
+        const auto changes = 1 + (int)(random() % 6);
+
+        for (int i = 0; i < changes; ++i)
+            static_cast<std::uint8_t*> (mutated.getData())[random() % mutated.getSize()] = (std::uint8_t)random();
+
+        load (p, mutated);
+
+        // A block of random bytes behind a plausible header.
+        std::vector<std::uint8_t> noise (8 + random() % 300);
+
+        for (auto& b : noise)
+            b = (std::uint8_t)random();
+
+        const std::uint32_t magic = 0x21324356, length = (std::uint32_t) (noise.size() - 8);
+        std::memcpy (noise.data(), &magic, 4);
+        std::memcpy (noise.data() + 4, &length, 4);
+        p.setStateInformation (noise.data(), (int)noise.size());
+
+        expectEveryParameterInRange (p);
+    }
+}
+
+//==============================================================================
+TEST (SavedState, deeplyNestedBlockIsRejectedOnASmallStack)
+{
+    // 9000 levels once overflowed a host thread's stack inside the XML parser.
+    const auto block = framed (stateText (param ("middleC", "5") + nested (9000)));
+    ASSERT_LT (block.getSize(), 65536u);
+
+    FretlumenProcessor p;
+    onSmallStack ([&] { load (p, block); });
+
+    EXPECT_EQ (p.value ("middleC"), 4.0f);
+    EXPECT_EQ (Access::clearRequests (p), 0u);
+}
+
+TEST (SavedState, validBlockLoadsOnASmallStack)
+{
+    FretlumenProcessor source;
+    source.set ("middleC", 5.0f);
+    const auto block = savedState (source);
+
+    FretlumenProcessor p;
+    onSmallStack ([&] { load (p, block); });
+    EXPECT_EQ (p.value ("middleC"), 5.0f);
+}
+
+TEST (SavedState, nestingGuardCountsWhatTheParserWouldRead)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool accepted;
+    };
+    // The root is level 1 and its PARAM children level 2.
+    const Case cases[] = {
+        { "sixteen levels", stateText (param ("middleC", "5") + nested (15)), true },
+        { "seventeen levels", stateText (param ("middleC", "5") + nested (16)), false },
+        { "self-closed leaf on the seventeenth",
+          stateText (param ("middleC", "5") + nested (15, "<a>", "</a>").replace ("<a></a>", "<a><b/></a>")), false },
+        { "attributes holding /> hide nothing", stateText (param ("middleC", "5") + nested (20, "<a x=\"/>\">")),
+          false },
+        { "single quotes", stateText (param ("middleC", "5") + nested (20, "<a x='/>'>")), false },
+        { "comments and CDATA are skipped",
+          "<?xml version=\"1.0\"?><!-- <a><a> --><FRETLUMEN>" + param ("middleC", "5") +
+              "<![CDATA[<a><a><a>]]></FRETLUMEN>",
+          true },
+        { "a DTD could expand entities into elements",
+          "<!DOCTYPE FRETLUMEN [<!ENTITY e \"<a/>\">]>" + stateText (param ("middleC", "5")), false },
+        { "flat siblings of any number",
+          stateText (param ("middleC", "5") + juce::String::repeatedString ("<b></b>", 3000)), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        FretlumenProcessor p;
+        onSmallStack ([&] { load (p, framed (c.text)); });
+        EXPECT_EQ (p.value ("middleC"), c.accepted ? 5.0f : 4.0f) << c.name;
+        EXPECT_EQ (Access::clearRequests (p), c.accepted ? 1u : 0u) << c.name;
+    }
+}
