@@ -92,5 +92,11 @@ private:
     //==============================================================================
     juce::TooltipWindow tooltipWindow{ this, 650 }; // a tip appears after 650 ms
 
+    //==============================================================================
+    // The part of the picture that changes only with the size, the neck view, the tuning
+    // and the note names, drawn once into an image (PluginEditorPaint.cpp).
+    juce::Image backdrop;
+    std::array<float, 14> backdropKey{}; // what backdrop was drawn for
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretlumenEditor)
 };

@@ -254,8 +254,9 @@ struct FretlumenEditor::PaintPass
         const bool lit = now - processor().lastEventTime.load() < activityMs;
         g.setColour (lit ? lightOn : lightOff);
         g.fillEllipse (977.0f, 33.0f, 9.0f, 9.0f);
-        text (g, "MIDI IN", 995, 24, 90, 27, 13, fretlumen::cream, centredLeft);
     }
+
+    void activityCaption() const { text (g, "MIDI IN", 995, 24, 90, 27, 13, fretlumen::cream, centredLeft); }
 
     void tuningLabel() const { text (g, "TUNING", 29, 85, 65, 29, 10, fretlumen::stone, centredLeft); }
 
@@ -466,20 +467,6 @@ struct FretlumenEditor::PaintPass
             text (g, "Solid = held   /   Fading = released", 732, 535, 358, 29, 11, fretlumen::stone, centredRight);
     }
 
-    void neck (const fretlumen::Tuning& tuning) const
-    {
-        board();
-        woodGrain();
-        const NeckView view (processor());
-        nutAndWires (view);
-        fretNumbersAndInlays (view);
-        strings (view, tuning);
-        markers (tuning);
-        mutedStrings();
-        tablature();
-        visibility();
-    }
-
     //==============================================================================
     void tuningCaptions (const fretlumen::Tuning& tuning) const
     {
@@ -493,6 +480,8 @@ struct FretlumenEditor::PaintPass
             text (g, s, 34.0f + 162.0f * (float)j, 605, 78, 25, 12, fretlumen::cream, centredRight);
         }
     }
+
+    void keyboardCaption() const { text (g, "KEYBOARD INPUT", 34, 647, 220, 13, 8, fretlumen::stone, centredLeft); }
 
     void keyboard() const
     {
@@ -550,30 +539,92 @@ struct FretlumenEditor::PaintPass
         text (g, "Exact pitches. Your instrument sound stays unchanged.", 35, 743, 1045, 13, 9, fretlumen::stone,
               centred);
     }
+
+    //==============================================================================
+    // The picture is two layers. The backdrop holds every region that changes only with
+    // the size, the neck view, the tuning and the note names; nothing of the live layer
+    // lies under any of it, so drawing the backdrop first from its image and the live
+    // regions over it gives the picture of painting all regions in their order.
+
+    void backdropLayer (const fretlumen::Tuning& tuning) const
+    {
+        background();
+        dividers();
+        logo();
+        name();
+        activityCaption();
+        tuningLabel();
+
+        const NeckView view (processor());
+        board();
+        woodGrain();
+        nutAndWires (view);
+        fretNumbersAndInlays (view);
+        strings (view, tuning);
+
+        tuningCaptions (tuning);
+        keyboardCaption();
+        footer();
+    }
+
+    void liveLayer (const fretlumen::Tuning& tuning) const
+    {
+        activityLight();
+        headline();
+        heldLine();
+        secondLine();
+        voicingCounter();
+
+        markers (tuning);
+        mutedStrings();
+        tablature();
+        visibility();
+
+        keyboard();
+    }
 };
 
 //==============================================================================
 void FretlumenEditor::paint (juce::Graphics& g)
 {
     const juce::Graphics::ScopedSaveState saved (g);
-    g.addTransform (juce::AffineTransform::scale ((float)getWidth() / designWidth, (float)getHeight() / designHeight));
+    const auto designScale =
+        juce::AffineTransform::scale ((float)getWidth() / designWidth, (float)getHeight() / designHeight);
+    const auto tuning = processorRef.tuning(); // one reading for the strings and their captions
 
+    // The backdrop is drawn at the device's pixel size, so showing it is a plain copy.
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const NeckView view (processorRef);
+    const std::array<float, 14> key{ (float)getWidth(),
+                                     (float)getHeight(),
+                                     pixelScale,
+                                     (float)view.span,
+                                     (float)view.first,
+                                     view.mirrored ? 1.0f : 0.0f,
+                                     processorRef.value ("flats") > 0.5f ? 1.0f : 0.0f,
+                                     (float)(int)processorRef.value ("middleC"),
+                                     (float)tuning[0],
+                                     (float)tuning[1],
+                                     (float)tuning[2],
+                                     (float)tuning[3],
+                                     (float)tuning[4],
+                                     (float)tuning[5] };
+
+    if (key != backdropKey || !backdrop.isValid())
+    {
+        backdrop = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float)getWidth() * pixelScale)),
+                                juce::jmax (1, juce::roundToInt ((float)getHeight() * pixelScale)), false);
+        juce::Graphics bg (backdrop);
+        bg.addTransform (designScale.scaled (pixelScale));
+        PaintPass{ *this, bg }.backdropLayer (tuning);
+        backdropKey = key;
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / pixelScale));
+
+    g.addTransform (designScale);
     PaintPass pass{ *this, g };
-    pass.background();
-    pass.dividers();
-    pass.logo();
-    pass.name();
     pass.now = juce::Time::getMillisecondCounterHiRes(); // one clock reading for the whole picture
-    pass.activityLight();
-    pass.tuningLabel();
-    pass.headline();
-    pass.heldLine();
-    pass.secondLine();
-    pass.voicingCounter();
-
-    const auto tuning = processorRef.tuning();
-    pass.neck (tuning);
-    pass.tuningCaptions (tuning);
-    pass.keyboard();
-    pass.footer();
+    pass.liveLayer (tuning);
 }
