@@ -26,6 +26,28 @@ void NoteTracker::refreshNote (int note, double time)
     visual.held = sounding;
 }
 
+/*  refreshNote() for all 128 notes, with the counts read channel by channel
+    (one contiguous row at a time) instead of sixteen strided look-ups per note. */
+static void refreshAll (NoteTracker& t, double time)
+{
+    std::array<bool, 128> sounding{};
+
+    for (size_t c = 0; c < t.down.size(); ++c)
+        for (size_t n = 0; n < sounding.size(); ++n)
+            sounding[n] = sounding[n] || t.down[c][n] > 0 || t.sustained[c][n];
+
+    for (size_t n = 0; n < sounding.size(); ++n)
+    {
+        auto& visual = t.visuals[n];
+
+        if (!visual.held && !sounding[n])
+            continue;
+
+        visual.releasedAt = (visual.held && !sounding[n]) ? time : -1.0;
+        visual.held = sounding[n];
+    }
+}
+
 void NoteTracker::cc (int channel, int controller, int value, double time)
 {
     static constexpr int sustainPedal = 64;
@@ -77,8 +99,7 @@ void NoteTracker::cc (int channel, int controller, int value, double time)
         return;
     }
 
-    for (int n = 0; n < 128; ++n)
-        refreshNote (n, time);
+    refreshAll (*this, time);
 
     if (controller == allSoundOff)
         for (auto& visual : visuals)
@@ -398,8 +419,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
             for (auto& channelFlags : tracker.sustained)
                 channelFlags.fill (false);
 
-            for (int n = 0; n < 128; ++n)
-                tracker.refreshNote (n, blockStart);
+            fretlumen::refreshAll (tracker, blockStart);
         }
     }
 
