@@ -1,0 +1,366 @@
+// The editor's controls: where they stand, what they write, and how they follow
+// the parameters without writing anything back.
+
+#include "EditorFixture.h"
+
+#include <functional>
+
+namespace
+{
+
+using A = FretlumenEditorTestAccess;
+using Control = std::function<juce::Component&(FretlumenEditor&)>;
+
+struct Placement
+{
+    const char* name;
+    Control control;
+    juce::Rectangle<int> bounds;
+};
+
+Control slider (int i)
+{
+    return [i] (FretlumenEditor& e) -> juce::Component& { return A::stringSlider (e, i); };
+}
+
+} // namespace
+
+//==============================================================================
+TEST_F (EditorTest, OpensAtDesignSizeAndResizesFreelyWithinLimits)
+{
+    EXPECT_EQ (editor->getWidth(), 1120);
+    EXPECT_EQ (editor->getHeight(), 760);
+    EXPECT_TRUE (editor->isResizable());
+
+    auto* limits = editor->getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 900);
+    EXPECT_EQ (limits->getMinimumHeight(), 620);
+    EXPECT_EQ (limits->getMaximumWidth(), 1680);
+    EXPECT_EQ (limits->getMaximumHeight(), 1140);
+    EXPECT_EQ (limits->getFixedAspectRatio(), 0.0);
+}
+
+TEST_F (EditorTest, EveryControlHasItsDesignRectangleAtTheInitialSize)
+{
+    const std::vector<Placement> table{
+        { "tuningBox", A::tuningBox, { 95, 85, 205, 29 } },
+        { "handBox", A::handBox, { 315, 85, 150, 29 } },
+        { "middleCBox", A::middleCBox, { 480, 85, 157, 29 } },
+        { "channelBox", A::channelBox, { 652, 85, 170, 29 } },
+        { "accidentalsBox", A::accidentalsBox, { 837, 85, 125, 29 } },
+        { "fretsBox", A::fretsBox, { 976, 85, 113, 29 } },
+        { "shapeViewButton", A::shapeViewButton, { 680, 148, 175, 32 } },
+        { "positionsViewButton", A::positionsViewButton, { 867, 148, 171, 32 } },
+        { "prevShapeButton", A::prevShapeButton, { 758, 193, 120, 27 } },
+        { "nextShapeButton", A::nextShapeButton, { 888, 193, 120, 27 } },
+        { "firstFretSlider", A::firstFretSlider, { 410, 540, 300, 26 } },
+        { "string slider 0", slider (0), { 113, 605, 105, 25 } },
+        { "string slider 1", slider (1), { 275, 605, 105, 25 } },
+        { "string slider 2", slider (2), { 437, 605, 105, 25 } },
+        { "string slider 3", slider (3), { 599, 605, 105, 25 } },
+        { "string slider 4", slider (4), { 761, 605, 105, 25 } },
+        { "string slider 5", slider (5), { 923, 605, 105, 25 } },
+        { "sustainToggle", A::sustainToggle, { 36, 710, 180, 29 } },
+        { "labelsToggle", A::labelsToggle, { 238, 710, 142, 29 } },
+        { "clearButton", A::clearButton, { 966, 708, 120, 31 } },
+    };
+
+    for (const auto& row : table)
+        EXPECT_EQ (row.control (*editor).getBounds(), row.bounds) << row.name;
+}
+
+TEST_F (EditorTest, ControlsScaleWithTheWindowRoundingHalvesToEven)
+{
+    struct Row
+    {
+        int width, height;
+        Placement placement;
+    };
+
+    const std::vector<Row> table{
+        // 142.5 -> 142, 127.5 -> 128, 307.5 -> 308, 43.5 -> 44 (and 512.5 -> 512 below)
+        { 1680, 1140, { "tuningBox", A::tuningBox, { 142, 128, 308, 44 } } },
+        { 1680, 1140, { "clearButton", A::clearButton, { 1449, 1062, 180, 46 } } },
+        // 1384.5 -> 1384, 907.5 -> 908, 157.5 -> 158, 37.5 -> 38
+        { 1680, 1140, { "string slider 5", slider (5), { 1384, 908, 158, 38 } } },
+        { 900, 620, { "clearButton", A::clearButton, { 776, 578, 96, 25 } } },
+        { 900, 620, { "tuningBox", A::tuningBox, { 76, 69, 165, 24 } } },
+        { 1400, 700, { "firstFretSlider", A::firstFretSlider, { 512, 497, 375, 24 } } },
+    };
+
+    for (const auto& row : table)
+    {
+        editor->setSize (row.width, row.height);
+        EXPECT_EQ (row.placement.control (*editor).getBounds(), row.placement.bounds)
+            << row.placement.name << " at " << row.width << " x " << row.height;
+    }
+}
+
+TEST_F (EditorTest, ControlsCarryTheirCaptionsItemsAndNames)
+{
+    EXPECT_EQ (A::shapeViewButton (*editor).getButtonText(), "PLAYABLE SHAPE");
+    EXPECT_EQ (A::clearButton (*editor).getName(), "CLEAR");
+    EXPECT_EQ (A::sustainToggle (*editor).getButtonText(), "Follow sustain");
+    EXPECT_EQ (A::tuningBox (*editor).getName(), "");
+    EXPECT_EQ (A::channelBox (*editor).getNumItems(), 17);
+    EXPECT_EQ (A::channelBox (*editor).getItemText (16), "MIDI channel 16");
+    EXPECT_EQ (A::stringSlider (*editor, 0).getName(), "String 6 tuning MIDI note");
+    EXPECT_EQ (A::stringSlider (*editor, 5).getName(), "String 1 tuning MIDI note");
+    EXPECT_EQ (A::middleCBox (*editor).getTooltip(), "Change note labels only. MIDI note 60 is always the same pitch.");
+    EXPECT_EQ (&A::clearButton (*editor).getLookAndFeel(), &A::lookAndFeel (*editor));
+    EXPECT_EQ (A::lookAndFeel (*editor).findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xFF6C4522u));
+}
+
+//==============================================================================
+TEST_F (EditorTest, UserChoicesWriteTheirParameters)
+{
+    struct Row
+    {
+        const char* action;
+        std::function<void()> act;
+        const char* id;
+        float expected;
+    };
+
+    auto& e = *editor;
+    const std::vector<Row> table{
+        { "Left-handed", [&] { choose (A::handBox (e), 2); }, "left", 1.0f },
+        { "Middle C = C3", [&] { choose (A::middleCBox (e), 1); }, "middleC", 3.0f },
+        { "MIDI channel 16", [&] { choose (A::channelBox (e), 17); }, "channel", 16.0f },
+        { "All MIDI channels", [&] { choose (A::channelBox (e), 1); }, "channel", 0.0f },
+        { "Flats (b)", [&] { choose (A::accidentalsBox (e), 2); }, "flats", 1.0f },
+        { "24 frets", [&] { choose (A::fretsBox (e), 2); }, "zoom", 1.0f },
+        { "12 frets", [&] { choose (A::fretsBox (e), 1); }, "zoom", 0.0f },
+        { "ALL POSITIONS", [&] { click (A::positionsViewButton (e)); }, "view", 1.0f },
+        { "PLAYABLE SHAPE", [&] { click (A::shapeViewButton (e)); }, "view", 0.0f },
+        { "Follow sustain on", [&] { click (A::sustainToggle (e)); }, "sustain", 1.0f },
+        { "Note labels off", [&] { click (A::labelsToggle (e)); }, "labels", 0.0f },
+        { "first fret 5", [&] { drag (A::firstFretSlider (e), 5.0); }, "firstFret", 5.0f },
+        { "string 3 to 52", [&] { drag (A::stringSlider (e, 3), 52.0); }, "string3", 52.0f },
+    };
+
+    for (const auto& row : table)
+    {
+        row.act();
+        EXPECT_EQ (processor.value (row.id), row.expected) << row.action;
+        tick();
+    }
+}
+
+TEST_F (EditorTest, EachWriteIsOneCompleteHostGesture)
+{
+    watchWrites();
+
+    choose (A::handBox (*editor), 2);
+
+    EXPECT_EQ (writes.values, 1);
+    EXPECT_EQ (writes.gestures, 2); // begin and end
+}
+
+TEST_F (EditorTest, ClickingTheActiveViewKeepsItLit)
+{
+    click (A::shapeViewButton (*editor));
+    tick();
+
+    EXPECT_EQ (processor.value ("view"), 0.0f);
+    EXPECT_TRUE (A::shapeViewButton (*editor).getToggleState());
+    EXPECT_FALSE (A::positionsViewButton (*editor).getToggleState());
+}
+
+TEST_F (EditorTest, HostChangesShowWithinOneTickAndWriteNothingBack)
+{
+    struct Row
+    {
+        const char* id;
+        float value;
+        std::function<bool (FretlumenEditor&)> shows;
+    };
+
+    const std::vector<Row> table{
+        { "view", 1.0f,
+          [] (FretlumenEditor& e)
+          { return A::positionsViewButton (e).getToggleState() && !A::shapeViewButton (e).getToggleState(); } },
+        { "left", 1.0f, [] (FretlumenEditor& e) { return A::handBox (e).getSelectedId() == 2; } },
+        { "channel", 5.0f, [] (FretlumenEditor& e) { return A::channelBox (e).getSelectedId() == 6; } },
+        { "middleC", 5.0f, [] (FretlumenEditor& e) { return A::middleCBox (e).getText() == "Middle C = C5"; } },
+        { "flats", 1.0f, [] (FretlumenEditor& e) { return A::accidentalsBox (e).getSelectedId() == 2; } },
+        { "sustain", 1.0f, [] (FretlumenEditor& e) { return A::sustainToggle (e).getToggleState(); } },
+        { "labels", 0.0f, [] (FretlumenEditor& e) { return !A::labelsToggle (e).getToggleState(); } },
+        { "firstFret", 7.0f, [] (FretlumenEditor& e) { return A::firstFretSlider (e).getValue() == 7.0; } },
+        { "string0", 38.0f,
+          [] (FretlumenEditor& e)
+          { return A::stringSlider (e, 0).getValue() == 38.0 && A::tuningBox (e).getSelectedId() == 2; } },
+        { "zoom", 1.0f,
+          [] (FretlumenEditor& e)
+          { return A::fretsBox (e).getSelectedId() == 2 && !A::firstFretSlider (e).isEnabled(); } },
+    };
+
+    watchWrites();
+
+    for (const auto& row : table)
+    {
+        hostSets (row.id, row.value);
+        writes = {};
+
+        tick();
+        deliverMessages();
+
+        EXPECT_TRUE (row.shows (*editor)) << row.id;
+        EXPECT_EQ (writes.values, 0) << row.id;
+        EXPECT_EQ (writes.gestures, 0) << row.id;
+    }
+}
+
+//==============================================================================
+TEST_F (EditorTest, CustomTuningWhileDropDWritesNothingAndDropDReturns)
+{
+    choose (A::tuningBox (*editor), 2);
+    tick();
+    watchWrites();
+
+    choose (A::tuningBox (*editor), 4);
+    tick();
+
+    EXPECT_EQ (writes.values, 0);
+    EXPECT_EQ (processor.tuning(), fretlumen::dropD);
+    EXPECT_EQ (A::tuningBox (*editor).getText(), "Drop D");
+}
+
+TEST_F (EditorTest, PresetChoiceWritesAllSixStrings)
+{
+    choose (A::tuningBox (*editor), 3);
+
+    EXPECT_EQ (processor.tuning(), fretlumen::dadgad);
+}
+
+TEST_F (EditorTest, TuningBoxShowsThePresetTheStringsMatch)
+{
+    struct Row
+    {
+        fretlumen::Tuning tuning;
+        const char* shows;
+    };
+
+    const std::vector<Row> table{
+        { { 38, 45, 50, 55, 59, 64 }, "Drop D" },        { { 41, 45, 50, 55, 59, 64 }, "Custom tuning" },
+        { { 38, 45, 50, 55, 57, 62 }, "DADGAD" },        { { 40, 45, 50, 55, 59, 64 }, "Standard EADGBE" },
+        { { 45, 40, 50, 55, 59, 64 }, "Custom tuning" }, // a preset's notes in another order
+    };
+
+    for (const auto& row : table)
+    {
+        for (int i = 0; i < 6; ++i)
+            drag (A::stringSlider (*editor, i), row.tuning[(size_t)i]);
+
+        tick();
+        EXPECT_EQ (A::tuningBox (*editor).getText(), row.shows);
+    }
+}
+
+TEST_F (EditorTest, StringSliderZeroTo38SelectsDropD)
+{
+    drag (A::stringSlider (*editor, 0), 38.0);
+    tick();
+
+    EXPECT_EQ (processor.value ("string0"), 38.0f);
+    EXPECT_EQ (A::tuningBox (*editor).getText(), "Drop D");
+}
+
+TEST_F (EditorTest, TwentyFourFretsDisablesTheFirstFretSliderWhichKeepsItsValue)
+{
+    drag (A::firstFretSlider (*editor), 5.0);
+    choose (A::fretsBox (*editor), 2);
+    tick();
+
+    EXPECT_FALSE (A::firstFretSlider (*editor).isEnabled());
+    EXPECT_EQ (A::firstFretSlider (*editor).getValue(), 5.0);
+
+    choose (A::fretsBox (*editor), 1);
+    tick();
+
+    EXPECT_TRUE (A::firstFretSlider (*editor).isEnabled());
+}
+
+//==============================================================================
+TEST_F (EditorTest, StepButtonsAreEnabledOnlyForTwoOrMoreVoicingsInTheShapeView)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<int> notes;
+        float view;
+        bool enabled;
+    };
+
+    const std::vector<Row> table{
+        { "nothing held", {}, 0.0f, false },
+        { "one voicing (top fret of the high string)", { 88 }, 0.0f, false },
+        { "no voicing (seven notes)", { 60, 62, 64, 65, 67, 69, 71 }, 0.0f, false },
+        { "five voicings", { 60 }, 0.0f, true },
+        { "five voicings, all positions", { 60 }, 1.0f, false },
+    };
+
+    for (const auto& row : table)
+    {
+        hostSets ("view", row.view);
+        press (row.notes);
+        tick();
+
+        EXPECT_EQ (A::prevShapeButton (*editor).isEnabled(), row.enabled) << row.what;
+        EXPECT_EQ (A::nextShapeButton (*editor).isEnabled(), row.enabled) << row.what;
+
+        release (row.notes);
+        tick();
+    }
+}
+
+TEST_F (EditorTest, HostSwitchToAllPositionsDisablesStepButtonsAtTheNextPass)
+{
+    press ({ 60 });
+    tick();
+    ASSERT_TRUE (A::nextShapeButton (*editor).isEnabled());
+
+    hostSets ("view", 1.0f);
+    tick();
+
+    EXPECT_FALSE (A::prevShapeButton (*editor).isEnabled());
+    EXPECT_FALSE (A::nextShapeButton (*editor).isEnabled());
+}
+
+//==============================================================================
+TEST_F (EditorTest, ClearWhileNotesAreHeldEmptiesTheNeckAtOnce)
+{
+    press ({ 60, 64, 67 });
+    tick();
+    ASSERT_FALSE (A::shown (*editor).empty());
+
+    click (A::clearButton (*editor));
+
+    EXPECT_TRUE (A::heldNotes (*editor).empty());
+    EXPECT_TRUE (A::shown (*editor).empty());
+    EXPECT_TRUE (A::trails (*editor).empty());
+    EXPECT_EQ (A::chordName (*editor), "");
+    EXPECT_EQ (A::otherChords (*editor), "");
+    EXPECT_EQ (A::status (*editor), "");
+    EXPECT_FALSE (A::snapshot (*editor)[60].held);
+}
+
+TEST_F (EditorTest, AfterClearTheNeckStaysEmptyUntilKeysArePlayedAgain)
+{
+    press ({ 60, 64, 67 });
+    tick();
+    click (A::clearButton (*editor));
+
+    tick(); // before the audio thread has handled the request
+    EXPECT_TRUE (A::heldNotes (*editor).empty());
+
+    play ({});
+    tick();
+    EXPECT_TRUE (A::heldNotes (*editor).empty());
+
+    release ({ 60, 64, 67 }); // keys held across Clear
+    press ({ 62 });
+    tick();
+    EXPECT_EQ (A::heldNotes (*editor), std::vector<int>{ 62 });
+}
