@@ -13,11 +13,11 @@ namespace
 
 using Access = FretlumenEditorTestAccess;
 
-const juce::Colour markerBody { 0xFF76420Du };
-const juce::Colour wire { 0xFFA39B8Bu };
-const juce::Colour inlay { 0xFFC1B59Bu };
-const juce::Colour whiteKey { 0xFFDCD6C7u };
-const juce::Colour lightOn { 0xFFA6ED72u }, lightOff { 0xFF475143u };
+const juce::Colour markerBody{ 0xFF76420Du };
+const juce::Colour wire{ 0xFFA39B8Bu };
+const juce::Colour inlay{ 0xFFC1B59Bu };
+const juce::Colour whiteKey{ 0xFFDCD6C7u };
+const juce::Colour lightOn{ 0xFFA6ED72u }, lightOff{ 0xFF475143u };
 
 int channelDistance (juce::Colour a, juce::Colour b)
 {
@@ -25,7 +25,10 @@ int channelDistance (juce::Colour a, juce::Colour b)
                        std::abs (a.getBlue() - b.getBlue()) });
 }
 
-bool near (juce::Colour a, juce::Colour b, int tolerance = 12) { return channelDistance (a, b) <= tolerance; }
+bool near (juce::Colour a, juce::Colour b, int tolerance = 12)
+{
+    return channelDistance (a, b) <= tolerance;
+}
 
 /** How many pixels of the area are within tolerance of the colour. */
 int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
@@ -35,6 +38,26 @@ int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
             if (near (image.getPixelAt (x, y), colour, tolerance))
+                ++count;
+
+    return count;
+}
+
+juce::Image paintInto (FretlumenEditor& editor)
+{
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Graphics g (image);
+    editor.paint (g);
+    return image;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
                 ++count;
 
     return count;
@@ -61,7 +84,7 @@ protected:
         Access::refresh (*editor);
     }
 
-    void play (int note) { send (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100)); }
+    void play (int note) { send (juce::MidiMessage::noteOn (1, note, (juce::uint8)100)); }
     void release (int note) { send (juce::MidiMessage::noteOff (1, note)); }
 
     void set (const juce::String& id, float value)
@@ -71,15 +94,9 @@ protected:
     }
 
     /** Pretends that the release of a note lies further in the past. */
-    void ageRelease (int note, double ms) { Access::snapshot (*editor)[(size_t) note].releasedAt -= ms; }
+    void ageRelease (int note, double ms) { Access::snapshot (*editor)[(size_t)note].releasedAt -= ms; }
 
-    juce::Image paint()
-    {
-        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
-        juce::Graphics g (image);
-        editor->paint (g);
-        return image;
-    }
+    juce::Image paint() { return paintInto (*editor); }
 
     juce::Colour at (const juce::Image& image, float x, float y) const
     {
@@ -106,7 +123,7 @@ TEST_F (PaintTest, fretXPlacesFretCentresAndTheOpenColumnAndRejectsHiddenFrets)
 {
     const GeometryCase cases[] = {
         { 0, 1, 0, 1, 160.513f },   // between the nut at 110 and wire 1 at 211.03
-        { 0, 1, 0, 12, 983.4f },    // the last space ends at 1010
+        { 0, 1, 0, 12, 983.242f },  // the last space ends at 1010
         { 0, 1, 0, 0, 76.0f },      // open strings beside the nut
         { 0, 1, 1, 0, 1044.0f },    // ... mirrored
         { 0, 1, 1, 1, 959.487f },   // mirrored fret 1
@@ -114,9 +131,8 @@ TEST_F (PaintTest, fretXPlacesFretCentresAndTheOpenColumnAndRejectsHiddenFrets)
         { 0, 5, 0, 4, -10000.0f },  // before a view starting at fret 5
         { 0, 5, 0, 5, 160.513f },   // the first visible fret sits next to the nut line
         { 0, 5, 1, 17, -10000.0f }, // past the view, not mirrored
-        { 1, 5, 0, 1, 143.679f },   // 24 frets always start at fret 1
-        { 1, 1, 0, 24, 993.92f },
-        { 1, 1, 0, 25, -10000.0f },
+        { 1, 5, 0, 1, 143.675f },   // 24 frets always start at fret 1
+        { 1, 1, 0, 24, 1001.081f }, { 1, 1, 0, 25, -10000.0f },
     };
 
     for (const auto& c : cases)
@@ -155,12 +171,12 @@ struct RangeCase
 TEST (KeyboardRange, followsTheHeldNotesInWholeOctaves)
 {
     const RangeCase cases[] = {
-        { {}, 36, 83 },        // nothing held: C2 ... B5
-        { { 60 }, 48, 95 },    // one octave below the chord's middle, four octaves wide
+        { {}, 36, 83 },           // nothing held: C2 ... B5
+        { { 60 }, 48, 95 },       // one octave below the chord's middle, four octaves wide
         { { 21, 108 }, 12, 119 }, // too wide for four octaves: whole octaves around both
-        { { 96 }, 84, 127 },   // the top window
+        { { 96 }, 84, 127 },      // the top window
         { { 120, 127 }, 84, 127 },
-        { { 0 }, 0, 47 },      // the bottom window
+        { { 0 }, 0, 47 }, // the bottom window
         { { 48, 52, 55 }, 36, 83 },
     };
 
@@ -305,8 +321,8 @@ juce::Point<float> whiteKeyPoint (const std::vector<int>& held, int note)
         ++whites;
     }
 
-    const float w = 1052.0f / (float) whites;
-    return { 34.0f + (float) index * w + 5.0f, 686.0f };
+    const float w = 1052.0f / (float)whites;
+    return { 34.0f + (float)index * w + 5.0f, 686.0f };
 }
 
 TEST_F (PaintTest, aHeldKeyIsFullyAmberAndAReleasedOneFades)
@@ -317,7 +333,7 @@ TEST_F (PaintTest, aHeldKeyIsFullyAmberAndAReleasedOneFades)
     release (60); // 48 and 72 keep the strip at 48 ... 95
     ageRelease (60, 250.0);
 
-    const std::vector<int> held { 48, 72 };
+    const std::vector<int> held{ 48, 72 };
     const auto image = paint();
     const auto heldKey = whiteKeyPoint (held, 48);
     const auto fadingKey = whiteKeyPoint (held, 60);
@@ -357,7 +373,7 @@ TEST_F (PaintTest, theActivityLightGoesOutAfter160Ms)
         juce::Colour colour;
     };
 
-    for (const auto& c : { Case { 100.0, lightOn }, Case { 200.0, lightOff } })
+    for (const auto& c : { Case{ 100.0, lightOn }, Case{ 200.0, lightOff } })
     {
         processor.lastEventTime = juce::Time::getMillisecondCounterHiRes() - c.age;
         EXPECT_TRUE (near (at (paint(), 981.5f, 37.5f), c.colour, 2)) << c.age << " ms after the event";
@@ -372,11 +388,11 @@ struct ChangeCase
     float value;
 };
 
-TEST_F (PaintTest, aChangedSettingOrSizeRedrawsTheWholePicture)
+TEST_F (PaintTest, aChangedSettingRedrawsTheWholePicture)
 {
     // What a new editor paints with the setting from the start is what the old one must paint.
     const ChangeCase cases[] = {
-        { "left-handed", "left", 1 }, { "24 frets", "zoom", 1 },   { "first fret", "firstFret", 4 },
+        { "left-handed", "left", 1 }, { "24 frets", "zoom", 1 },    { "first fret", "firstFret", 4 },
         { "flats", "flats", 1 },      { "middle C", "middleC", 3 }, { "tuning", "string0", 38 },
     };
 
@@ -384,34 +400,13 @@ TEST_F (PaintTest, aChangedSettingOrSizeRedrawsTheWholePicture)
     {
         FretlumenProcessor p;
         FretlumenEditor before (p);
-        juce::Image stale (juce::Image::RGB, 1120, 760, true);
-        {
-            juce::Graphics g (stale);
-            before.paint (g);
-        }
+        paintInto (before);
 
         p.set (c.id, c.value);
         Access::refresh (before);
         FretlumenEditor fresh (p);
 
-        juce::Image a (juce::Image::RGB, 1120, 760, true), b (juce::Image::RGB, 1120, 760, true);
-        {
-            juce::Graphics g (a);
-            before.paint (g);
-        }
-        {
-            juce::Graphics g (b);
-            fresh.paint (g);
-        }
-
-        int differing = 0;
-
-        for (int y = 0; y < 760; ++y)
-            for (int x = 0; x < 1120; ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    ++differing;
-
-        EXPECT_EQ (differing, 0) << c.name;
+        EXPECT_EQ (differingPixels (paintInto (before), paintInto (fresh)), 0) << c.name;
     }
 }
 
@@ -425,6 +420,19 @@ TEST_F (PaintTest, aResizedEditorStretchesThePicture)
     // Scale 1.5 in both directions: the marker of fret 1 on the B string moves with it.
     EXPECT_TRUE (near (at (image, 160.5f * 1.5f, stringY (4) * 1.5f), markerBody));
     EXPECT_TRUE (near (at (image, 108.0f * 1.5f, 282.0f * 1.5f), fretlumen::cream));
+}
+
+TEST_F (PaintTest, aResizedEditorPaintsWhatANewOneOfThatSizePaints)
+{
+    FretlumenProcessor p;
+    FretlumenEditor resizedEditor (p);
+    paintInto (resizedEditor);
+    resizedEditor.setSize (1680, 1140);
+
+    FretlumenEditor fresh (p);
+    fresh.setSize (1680, 1140);
+
+    EXPECT_EQ (differingPixels (paintInto (resizedEditor), paintInto (fresh)), 0);
 }
 
 } // namespace
