@@ -1,3 +1,233 @@
 #!/usr/bin/env bash
-# Placeholder until this stage lands.
-exit 0
+# End-to-end test in a real LV2 host: Xvfb, a private JACK server on the dummy
+# backend, jalv.gtk3 running FRETLUMEN's LV2 bundle with its editor, and the
+# project's own JACK MIDI client holding a C major chord (48 52 55). Screenshots
+# of the editor window must show the suggested voicing "x 3 2 0 x x" and the lit
+# keys while the chord is held, and an empty neck before and after it.
+# Usage: scripts/e2e.sh [BUILD_DIR]   (default: $FRETLUMEN_BUILD_DIR or build)
+# Builds what it needs. Leaves the screenshot of the held chord in BUILD_DIR/e2e/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-${FRETLUMEN_BUILD_DIR:-build}}
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+
+"$root/scripts/install-deps.sh" test
+if [ -f "$build/CMakeCache.txt" ]; then
+    # Configuring again is quick and finds libjack when it came after the first run.
+    cmake -S "$root" -B "$build" > /dev/null
+else
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release ${FRETLUMEN_CMAKE_ARGS:-}
+fi
+cmake --build "$build" --target FRETLUMEN_LV2 fretlumen_chord fretlumen_pixel_check -j "${JOBS:-$(nproc)}"
+
+now_ms() { date +%s%3N; }
+started=$(now_ms)
+uri=https://tamberlune.audio/plugins/fretlumen
+lv2_dir=$(dirname "$(find "$build/FRETLUMEN_artefacts" -maxdepth 3 -name FRETLUMEN.lv2 -type d 2> /dev/null | head -n 1 || true)")
+chord_bin="$build/tests/host/fretlumen_chord"
+check_bin="$build/tests/host/fretlumen_pixel_check"
+[ -f "$lv2_dir/FRETLUMEN.lv2/manifest.ttl" ] || { echo "e2e: FAIL: no LV2 bundle in $lv2_dir" >&2; exit 1; }
+[ -x "$chord_bin" ] && [ -x "$check_bin" ] || { echo "e2e: FAIL: test helpers missing in $build/tests/host" >&2; exit 1; }
+
+# The chord, its first voicing in standard tuning (lowest string first) and an
+# empty neck, as the pixel check takes them.
+chord=(48 52 55)
+voicing=x,3,2,0,x,x
+empty=x,x,x,x,x,x
+
+work="$build/e2e"
+rm -rf "$work"
+mkdir -p "$work"
+artefact="$work/fretlumen-e2e.png"
+
+# ---------------------------------------------------------------------------
+# Every process this test starts, stopped in reverse order at exit.
+
+pids=()
+names=()
+
+alive() {
+    local state
+    state=$(ps -o stat= -p "$1" 2> /dev/null) || return 1
+    [[ $state != Z* ]]
+}
+
+stop() {
+    local pid=$1 i
+    kill -TERM "$pid" 2> /dev/null || true
+    for ((i = 0; i < 50; i++)); do # 5 s
+        alive "$pid" || break
+        sleep 0.1
+    done
+    alive "$pid" && kill -KILL "$pid" 2> /dev/null
+    wait "$pid" 2> /dev/null || true
+}
+
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        stop "${pids[$i]}"
+    done
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# start NAME COMMAND...: runs COMMAND in the background, output in $work/NAME.log.
+start() {
+    local name=$1
+    shift
+    "$@" > "$work/$name.log" 2>&1 < /dev/null &
+    pids+=($!)
+    names+=("$name")
+}
+
+pid_of() {
+    local i
+    for ((i = 0; i < ${#names[@]}; i++)); do
+        if [ "${names[$i]}" = "$1" ]; then echo "${pids[$i]}"; fi
+    done
+}
+
+show_log() {
+    [ -s "$work/$1.log" ] || return 0
+    echo "--- $1 log (last lines) ---"
+    tail -n "${2:-25}" "$work/$1.log"
+}
+
+# keep NAME: the last screenshot NAME.ppm as NAME.png, for people to look at.
+keep() {
+    [ -f "$work/$1.ppm" ] && timeout 30 convert "$work/$1.ppm" "$work/$1.png" && rm -f "$work/$1.ppm"
+}
+
+fail() {
+    echo "e2e: FAIL: $*" >&2
+    show_log jalv
+    show_log chord
+    if [ -f "$work/midi_dump.log" ]; then
+        echo "--- MIDI the chord client delivered (jack_midi_dump) ---"
+        cat "$work/midi_dump.log"
+    fi
+    [ -f "$work/check.txt" ] && { echo "--- last pixel check ---"; grep -v '^FAIL' "$work/check.txt" || true; grep '^FAIL' "$work/check.txt" | head -n 20; }
+    for name in before held after; do keep "$name" || true; done
+    echo "e2e: logs and screenshots in $work" >&2
+    exit 1
+}
+
+# wait_for SECONDS COMMAND...: retries COMMAND every 0.1 s until it succeeds or
+# SECONDS have passed.
+wait_for() {
+    local deadline=$(($(now_ms) + $1 * 1000))
+    shift
+    until "$@"; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# ---------------------------------------------------------------------------
+# X display. Xvfb picks a free display number and writes it once it is ready.
+
+start xvfb Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9> "$work/display"
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+echo "e2e: X display $DISPLAY"
+
+# ---------------------------------------------------------------------------
+# JACK: a private server, no real-time, and no client may start another one.
+
+export JACK_DEFAULT_SERVER="fretlumen-e2e-$$"
+export JACK_NO_START_SERVER=1
+start jackd jackd --name "$JACK_DEFAULT_SERVER" --no-realtime --sync -d dummy -r 48000 -p 1024
+wait_for 15 timeout 5 jack_lsp > /dev/null 2>&1 \
+    || { show_log jackd; fail "the JACK server did not start"; }
+echo "e2e: JACK server $JACK_DEFAULT_SERVER"
+
+# ---------------------------------------------------------------------------
+# The host, with only the build's LV2 folder on its search path.
+
+client=fretlumen_e2e
+start jalv env LV2_PATH="$lv2_dir" jalv.gtk3 --jack-name "$client" --exact-jack-name "$uri"
+jalv_pid=$(pid_of jalv)
+
+midi_input() {
+    timeout 5 jack_lsp -p -t 2> /dev/null | awk -v client="$client:" '
+        index($0, client) == 1 { port = $0; next }
+        /properties:/ { input = /input/; next }
+        /midi/ && port != "" && input { print port; exit }
+        { port = "" }'
+}
+host_up() {
+    alive "$jalv_pid" || return 0
+    [ -n "$(midi_input)" ]
+}
+wait_for 30 host_up || fail "jalv.gtk3 registered no MIDI input in 30 s"
+alive "$jalv_pid" || fail "jalv.gtk3 could not load $uri from $lv2_dir (it exited)"
+port=$(midi_input)
+echo "e2e: host MIDI input $port"
+
+# The editor is the innermost window at least as large as its minimum size.
+editor_window() {
+    timeout 5 xwininfo -root -tree 2> /dev/null | awk '
+        match($0, /^ *0x[0-9a-f]+/) {
+            depth = index($0, "0x")
+            id = substr($0, depth, RLENGTH - depth + 1)
+            if (match($0, / [0-9]+x[0-9]+\+/)) {
+                split(substr($0, RSTART + 1, RLENGTH - 2), size, "x")
+                if (size[1] >= 900 && size[2] >= 620 && depth > best) { best = depth; found = id }
+            }
+        }
+        END { if (found != "") print found }'
+}
+window_up() {
+    alive "$jalv_pid" || return 0
+    [ -n "$(editor_window)" ]
+}
+wait_for 30 window_up || fail "the editor window never appeared"
+alive "$jalv_pid" || fail "jalv.gtk3 exited while opening the editor"
+window=$(editor_window)
+echo "e2e: editor window $window ($(timeout 5 xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'))"
+
+# ---------------------------------------------------------------------------
+# Pixel checks on screenshots of the editor window.
+
+# shot NAME SHAPE [NOTE...]: screenshot into NAME.ppm, then the pixel check.
+shot() {
+    local name=$1
+    shift
+    timeout 10 import -window "$window" -depth 8 "ppm:$work/$name.ppm" 2> "$work/import.log" || return 1
+    "$check_bin" "$work/$name.ppm" "$@" > "$work/check.txt" 2>&1
+}
+
+
+wait_for 15 shot before "$empty" || fail "the editor never showed an empty neck"
+echo "e2e: empty neck before the chord: $(tail -n 1 "$work/check.txt")"
+
+# The MIDI monitor listens to everything the chord client sends, for the report.
+start midi_dump jack_midi_dump fretlumen_e2e_dump
+wait_for 10 sh -c 'timeout 5 jack_lsp 2> /dev/null | grep -q "^fretlumen_e2e_dump:"' \
+    || fail "jack_midi_dump did not register"
+
+start chord "$chord_bin" --connect "$port" --connect fretlumen_e2e_dump:input "${chord[@]}"
+chord_pid=$(pid_of chord)
+chord_pressed() { grep -q '^pressed' "$work/chord.log" || ! alive "$chord_pid"; }
+wait_for 15 chord_pressed && grep -q '^pressed' "$work/chord.log" \
+    || fail "the chord client did not connect to $port and press the chord"
+pressed_at=$(now_ms)
+echo "e2e: chord ${chord[*]} pressed"
+
+wait_for 10 shot held "$voicing" "${chord[@]}" \
+    || fail "the held chord ${chord[*]} is not drawn as $voicing with its keys lit"
+keep held && mv "$work/held.png" "$artefact"
+echo "e2e: held chord drawn $(($(now_ms) - pressed_at)) ms after the press: $(tail -n 1 "$work/check.txt")"
+
+kill -USR1 "$chord_pid"
+wait_for 10 grep -q '^released' "$work/chord.log" || fail "the chord client did not release the chord"
+released_at=$(now_ms)
+# The fade lasts 0.5 s; allow the host's idle timer and a loaded machine 1.5 s more.
+sleep 0.7
+wait_for 2 shot after "$empty" \
+    || fail "the neck is not empty after the release fade"
+echo "e2e: empty neck $(($(now_ms) - released_at)) ms after the release: $(tail -n 1 "$work/check.txt")"
+
+alive "$jalv_pid" || fail "jalv.gtk3 died during the test"
+echo "e2e: passed in $((($(now_ms) - started + 500) / 1000)) s; screenshot of the held chord: $artefact"
