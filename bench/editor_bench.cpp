@@ -64,6 +64,91 @@ void fullRebuildSixNotes (benchmark::State& state)
 }
 BENCHMARK (fullRebuildSixNotes)->Unit (benchmark::kMicrosecond);
 
+//==============================================================================
+// Painting
+
+/** The editor as it looks while playing: a six-note chord held, and the four notes
+    of the chord before it fading on the neck and on the keyboard strip. */
+struct PaintRig
+{
+    PaintRig (int width, int height) : rig ({ 50, 57, 62, 66 }) // D major, xx0232
+    {
+        juce::MidiBuffer midi;
+
+        for (int n : { 50, 57, 62, 66 })
+            midi.addEvent (juce::MidiMessage::noteOff (1, n), 0);
+
+        for (int n : openEMajor)
+            midi.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8)100), 0);
+
+        juce::AudioBuffer<float> audio (2, Rig::blockSize);
+        rig.processor.processBlock (audio, midi);
+        A::refresh (*rig.editor); // the D major positions become trails
+        rig.editor->setSize (width, height);
+    }
+
+    /** Keeps every release a quarter of a second old, halfway through its fade. */
+    void holdFadesHalfway()
+    {
+        const double releasedAt = juce::Time::getMillisecondCounterHiRes() - 250.0;
+
+        for (auto& trail : A::trails (*rig.editor))
+            trail.releasedAt = releasedAt;
+
+        for (int n : { 50, 57, 62, 66 })
+            A::snapshot (*rig.editor)[(size_t)n].releasedAt = releasedAt;
+    }
+
+    void paint()
+    {
+        juce::Graphics g (image);
+        rig.editor->paint (g);
+    }
+
+    Rig rig;
+    juce::Image image{ juce::Image::RGB, rig.editor->getWidth(), rig.editor->getHeight(), true };
+};
+
+/** One frame: what the editor costs 60 times a second while it is open. */
+void fullPaint (benchmark::State& state)
+{
+    PaintRig paintRig ((int)state.range (0), (int)state.range (1));
+    paintRig.paint(); // the first frame draws the unchanging backdrop once
+
+    for (auto _ : state)
+    {
+        paintRig.holdFadesHalfway();
+        paintRig.paint();
+    }
+}
+BENCHMARK (fullPaint)
+    ->Args ({ 1120, 760 })
+    ->Args ({ 1680, 1140 })
+    ->ArgNames ({ "w", "h" })
+    ->Unit (benchmark::kMillisecond);
+
+/** A frame during a resize, or after a change of view or tuning: the backdrop is drawn
+    again (the whole picture painted from scratch). */
+void paintAfterResize (benchmark::State& state)
+{
+    const int width = (int)state.range (0), height = (int)state.range (1);
+    PaintRig paintRig (width, height);
+    bool wider = false;
+
+    for (auto _ : state)
+    {
+        wider = !wider;
+        paintRig.rig.editor->setSize (width + (wider ? 1 : 0), height); // the image keeps its size
+        paintRig.holdFadesHalfway();
+        paintRig.paint();
+    }
+}
+BENCHMARK (paintAfterResize)
+    ->Args ({ 1120, 760 })
+    ->Args ({ 1680, 1140 })
+    ->ArgNames ({ "w", "h" })
+    ->Unit (benchmark::kMillisecond);
+
 } // namespace
 
 //==============================================================================
