@@ -63,10 +63,20 @@ stop() {
     wait "$pid" 2> /dev/null || true
 }
 
+# The host goes first and the JACK server next: a client that closes while the
+# server waits for it in synchronous mode stalls the server for seconds.
 cleanup() {
-    local i
+    local i name
+    for name in jalv jackd; do
+        for ((i = 0; i < ${#names[@]}; i++)); do
+            if [ "${names[$i]}" = "$name" ] && [ -n "${pids[$i]}" ]; then
+                stop "${pids[$i]}"
+                pids[i]="" # reaped: the number may belong to someone else now
+            fi
+        done
+    done
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        stop "${pids[$i]}"
+        if [ -n "${pids[$i]}" ]; then stop "${pids[$i]}"; fi
     done
 }
 trap cleanup EXIT
