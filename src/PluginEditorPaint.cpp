@@ -118,6 +118,23 @@ bool outsideView (float x)
     return x < 0.0f || x > designWidth;
 }
 
+/** Everything the backdrop depends on: the size in pixels, the neck view, the names, the tuning. */
+std::array<float, 14> backdropKeyOf (const FretlumenProcessor& p, const fretlumen::Tuning& tuning, int width,
+                                     int height, float pixelScale)
+{
+    const NeckView view (p);
+    std::array<float, 14> key{ (float)width,
+                               (float)height,
+                               pixelScale,
+                               (float)view.span,
+                               (float)view.first,
+                               view.mirrored ? 1.0f : 0.0f,
+                               p.value ("flats") > 0.5f ? 1.0f : 0.0f,
+                               (float)(int)p.value ("middleC") };
+    std::copy (tuning.begin(), tuning.end(), key.end() - (std::ptrdiff_t)tuning.size());
+    return key;
+}
+
 } // namespace
 
 //==============================================================================
@@ -590,25 +607,12 @@ void FretlumenEditor::paint (juce::Graphics& g)
     const juce::Graphics::ScopedSaveState saved (g);
     const auto designScale =
         juce::AffineTransform::scale ((float)getWidth() / designWidth, (float)getHeight() / designHeight);
-    const auto tuning = processorRef.tuning(); // one reading for the strings and their captions
+    const auto now = juce::Time::getMillisecondCounterHiRes(); // one clock reading for the whole picture
+    const auto tuning = processorRef.tuning();                 // one reading for the strings and their captions
 
     // The backdrop is drawn at the device's pixel size, so showing it is a plain copy.
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const NeckView view (processorRef);
-    const std::array<float, 14> key{ (float)getWidth(),
-                                     (float)getHeight(),
-                                     pixelScale,
-                                     (float)view.span,
-                                     (float)view.first,
-                                     view.mirrored ? 1.0f : 0.0f,
-                                     processorRef.value ("flats") > 0.5f ? 1.0f : 0.0f,
-                                     (float)(int)processorRef.value ("middleC"),
-                                     (float)tuning[0],
-                                     (float)tuning[1],
-                                     (float)tuning[2],
-                                     (float)tuning[3],
-                                     (float)tuning[4],
-                                     (float)tuning[5] };
+    const auto key = backdropKeyOf (processorRef, tuning, getWidth(), getHeight(), pixelScale);
 
     if (key != backdropKey || !backdrop.isValid())
     {
@@ -625,6 +629,6 @@ void FretlumenEditor::paint (juce::Graphics& g)
 
     g.addTransform (designScale);
     PaintPass pass{ *this, g };
-    pass.now = juce::Time::getMillisecondCounterHiRes(); // one clock reading for the whole picture
+    pass.now = now;
     pass.liveLayer (tuning);
 }
