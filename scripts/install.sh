@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Installs FRETLUMEN for the current user: the VST3 bundle into ~/.vst3, the LV2
 # bundle into ~/.lv2, the standalone app as ~/.local/bin/fretlumen with a desktop
-# entry and an icon. Builds first (a no-op when the build is current).
-# Usage: scripts/install.sh [BUILD_DIR]   (default: $FRETLUMEN_BUILD_DIR or build)
+# entry and an icon. Builds first (a no-op when the build is current) unless
+# --no-build is given, which installs the build as it is.
+# Usage: scripts/install.sh [--no-build] [BUILD_DIR]   (default: $FRETLUMEN_BUILD_DIR or build)
 # scripts/uninstall.sh removes exactly the files this puts in place.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+do_build=1
+if [ "${1:-}" = "--no-build" ]; then
+    do_build=0
+    shift
+fi
 build=${1:-${FRETLUMEN_BUILD_DIR:-build}}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    "$root/scripts/install-deps.sh" build
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release ${FRETLUMEN_CMAKE_ARGS:-}
+if [ "$do_build" = 1 ]; then
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        "$root/scripts/install-deps.sh" build
+        cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release ${FRETLUMEN_CMAKE_ARGS:-}
+    fi
+    cmake --build "$build" --target FRETLUMEN_VST3 FRETLUMEN_LV2 FRETLUMEN_Standalone -j "${JOBS:-$(nproc)}"
 fi
-cmake --build "$build" --target FRETLUMEN_VST3 FRETLUMEN_LV2 FRETLUMEN_Standalone -j "${JOBS:-$(nproc)}"
 
 artefacts="$build/FRETLUMEN_artefacts/Release"
 for item in VST3/FRETLUMEN.vst3 LV2/FRETLUMEN.lv2 Standalone/FRETLUMEN; do
-    [ -e "$artefacts/$item" ] || { echo "install: $artefacts/$item is missing after the build" >&2; exit 1; }
+    [ -e "$artefacts/$item" ] || { echo "install: $artefacts/$item is missing; build FRETLUMEN first" >&2; exit 1; }
 done
 
 vst3="$HOME/.vst3"

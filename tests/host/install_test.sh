@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs FRETLUMEN into a temporary HOME, checks every installed file, installs
 # again over it, uninstalls, and checks that exactly the installed files are gone
-# and that a user's other plug-ins and programs are untouched.
+# and that a user's other plug-ins and programs are untouched. It installs the
+# build as it is: building here would relink plug-ins that other tests load.
 # Usage: tests/host/install_test.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,7 +25,7 @@ echo keep > "$home/.local/share/applications/other.desktop"
 echo keep > "$home/.local/share/icons/hicolor/scalable/apps/other.svg"
 before=$(listing)
 
-"$root/scripts/install.sh" "$build" > "$home/install.log" 2>&1 || { cat "$home/install.log"; fail "install.sh failed"; }
+"$root/scripts/install.sh" --no-build "$build" > "$home/install.log" 2>&1 || { cat "$home/install.log"; fail "install.sh failed"; }
 rm "$home/install.log"
 
 expect_file() { [ -f "$home/$1" ] || fail "$1 is not installed"; }
@@ -56,7 +57,7 @@ fi
 
 # Installing again replaces the bundles whole: a stale file does not survive.
 touch "$home/.lv2/FRETLUMEN.lv2/stale.ttl"
-"$root/scripts/install.sh" "$build" > /dev/null 2>&1 || fail "second install.sh failed"
+"$root/scripts/install.sh" --no-build "$build" > /dev/null 2>&1 || fail "second install.sh failed"
 [ ! -e "$home/.lv2/FRETLUMEN.lv2/stale.ttl" ] || fail "a second install keeps stale bundle files"
 
 "$root/scripts/uninstall.sh" > /dev/null || fail "uninstall.sh failed"
