@@ -46,10 +46,12 @@ artefact="$work/fretlumen-e2e.png"
 pids=()
 names=()
 
+# alive PID: the process runs and is not a zombie waiting to be reaped.
 alive() {
-    local state
-    state=$(ps -o stat= -p "$1" 2> /dev/null) || return 1
-    [[ $state != Z* ]]
+    local stat
+    stat=$(cat "/proc/$1/stat" 2> /dev/null) || return 1
+    stat=${stat##*) } # the state follows the command name in parentheses
+    [[ $stat != Z* ]]
 }
 
 stop() {
