@@ -164,6 +164,7 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
     middleCBox.setTooltip ("Change note labels only. MIDI note 60 is always the same pitch.");
 
     //==============================================================================
+    setOpaque (true); // the backdrop covers every pixel
     setResizable (true, true);
     setResizeLimits (900, 620, 1680, 1140);
     setSize (designWidth, designHeight);
