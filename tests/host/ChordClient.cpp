@@ -77,7 +77,12 @@ int process (jack_nframes_t frames, void*)
     {
         const unsigned char event[3] = { status, notes[i], velocity };
         if (jack_midi_event_write (buffer, 0, event, sizeof (event)) != 0)
-            return 0; // buffer full: try the whole request again next cycle
+        {
+            // Buffer full: send nothing rather than half a chord, and try the
+            // whole request again next cycle.
+            jack_midi_clear_buffer (buffer);
+            return 0;
+        }
     }
     sent.store (wanted, std::memory_order_release);
     return 0;
