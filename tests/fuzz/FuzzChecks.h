@@ -289,7 +289,6 @@ public:
             eventFrom = t0;
             eventTo = latest;
             decode (event.data, event.numBytes, t0, latest);
-            refreshAll (t0, latest);
         }
     }
 
@@ -381,6 +380,7 @@ private:
         {
             ++down[c][(size_t)data1];
             sustained[c][(size_t)data1] = false;
+            refresh ((size_t)data1, from, to);
         }
         else if (type == 0x80 || type == 0x90)
         {
@@ -388,10 +388,13 @@ private:
 
             if (count > 0 && --count == 0)
                 sustained[c][(size_t)data1] = followSustain && pedal[c];
+
+            refresh ((size_t)data1, from, to);
         }
         else if (type == 0xb0)
         {
             control (c, data1, data2, from, to);
+            refreshAll (from, to);
         }
     }
 
@@ -438,30 +441,33 @@ private:
         }
     }
 
+    void refresh (std::size_t n, double from, double to)
+    {
+        bool sounding = false;
+
+        for (size_t c = 0; c < 16 && !sounding; ++c)
+            sounding = down[c][n] > 0 || sustained[c][n];
+
+        auto& note = notes[n];
+
+        if (note.held && !sounding)
+        {
+            note.released = true;
+            note.releasedFrom = from;
+            note.releasedTo = to;
+        }
+        else if (sounding)
+        {
+            note.released = false;
+        }
+
+        note.held = sounding;
+    }
+
     void refreshAll (double from, double to)
     {
         for (size_t n = 0; n < 128; ++n)
-        {
-            bool sounding = false;
-
-            for (size_t c = 0; c < 16; ++c)
-                sounding = sounding || down[c][n] > 0 || sustained[c][n];
-
-            auto& note = notes[n];
-
-            if (note.held && !sounding)
-            {
-                note.released = true;
-                note.releasedFrom = from;
-                note.releasedTo = to;
-            }
-            else if (sounding)
-            {
-                note.released = false;
-            }
-
-            note.held = sounding;
-        }
+            refresh (n, from, to);
     }
 
     std::array<std::array<std::uint64_t, 128>, 16> down{};
@@ -592,8 +598,8 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
             std::array<std::uint8_t, F::maxEventBytes> bytes{};
             const auto length = arg + 1;
 
-            for (int i = 0; i < length; ++i)
-                bytes[(size_t)i] = next();
+            for (auto i = 0u; i < (unsigned)length && i < bytes.size(); ++i)
+                bytes[i] = next();
 
             pending.addEvent (bytes.data(), length, position);
             break;
