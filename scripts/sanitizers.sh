@@ -1,3 +1,38 @@
 #!/usr/bin/env bash
-# Placeholder until this stage lands.
-exit 0
+# Sanitizer runs of the unit tests:
+#   build-asan: AddressSanitizer + UndefinedBehaviorSanitizer, processor, theory and editor tests;
+#   build-tsan: ThreadSanitizer, the snapshot channel's two-thread stress test.
+# Only the test executables are built (no plug-in formats). Any finding fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=${JOBS:-$(nproc)}
+root=$(pwd)
+
+configure () { # <build dir> <sanitizers>
+    cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRETLUMEN_BENCH=OFF \
+        -DFRETLUMEN_SANITIZE="$2" -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" \
+        -DCMAKE_C_FLAGS="-fno-sanitize-recover=all" ${FRETLUMEN_CMAKE_ARGS:-} > /dev/null
+}
+
+# Tests whose executables these builds leave out.
+not_here='_NOT_BUILT$|^install_uninstall$'
+
+start=$SECONDS
+configure build-asan address,undefined
+cmake --build build-asan -j "$jobs" --target \
+    fretlumen_processor_tests fretlumen_processor_realtime_tests fretlumen_processor_stress_tests \
+    fretlumen_theory_tests fretlumen_editor_tests
+ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
+LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    xvfb-run -a -s "-screen 0 1920x1200x24" \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "$not_here"
+echo "AddressSanitizer + UndefinedBehaviorSanitizer: clean ($((SECONDS - start)) s)"
+
+start=$SECONDS
+configure build-tsan thread
+cmake --build build-tsan -j "$jobs" --target fretlumen_processor_stress_tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    ctest --test-dir build-tsan --output-on-failure -R '^SnapshotStress\.'
+echo "ThreadSanitizer: clean ($((SECONDS - start)) s)"

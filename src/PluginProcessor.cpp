@@ -266,20 +266,26 @@ bool nestsWithin (const juce::String& text, int maxDepth)
     }
 }
 
-// The XML text of a binary XML block, decoded as AudioProcessor::getXmlFromBinary
-// decodes it; empty when the block is not in that form.
-juce::String binaryXmlText (const void* data, int sizeInBytes)
+/*  False for a binary XML block that must not reach the parser: text that is
+    not valid UTF-8 (JUCE's character iteration can step past the end of such
+    text) or that nests too deeply. Blocks not in the binary XML form pass;
+    getXmlFromBinary turns them away itself. */
+bool isSafeToParse (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= binaryXmlHeaderBytes || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
-        return {};
+        return true;
 
     const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
     if (length <= 0)
-        return {};
+        return true;
 
-    return juce::String::fromUTF8 (static_cast<const char*> (data) + binaryXmlHeaderBytes,
-                                   std::min (sizeInBytes - binaryXmlHeaderBytes, length));
+    // The same span of text that getXmlFromBinary decodes.
+    const auto* text = static_cast<const char*> (data) + binaryXmlHeaderBytes;
+    const auto textBytes = std::min (sizeInBytes - binaryXmlHeaderBytes, length);
+
+    return juce::CharPointer_UTF8::isValidString (text, textBytes) &&
+           nestsWithin (juce::String::fromUTF8 (text, textBytes), maxStateNesting);
 }
 } // namespace
 
@@ -608,8 +614,8 @@ void FretlumenProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // The parser recurses once per nesting level, so a deep block could
-    // overflow a host thread's stack: measure the nesting first, flat.
-    if (!nestsWithin (binaryXmlText (data, sizeInBytes), maxStateNesting))
+    // overflow a host thread's stack: check the text first, without recursion.
+    if (!isSafeToParse (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

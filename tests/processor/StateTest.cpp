@@ -50,6 +50,16 @@ juce::MemoryBlock framed (const juce::String& text, size_t totalSize = 0)
     return out.getMemoryBlock();
 }
 
+/** Framed raw bytes, for text that is not valid UTF-8. */
+juce::MemoryBlock framedBytes (const std::string& bytes)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int)bytes.size());
+    out.write (bytes.data(), bytes.size());
+    return out.getMemoryBlock();
+}
+
 juce::String stateText (const juce::String& children, const juce::String& root = "FRETLUMEN")
 {
     return "<" + root + ">" + children + "</" + root + ">";
@@ -179,7 +189,9 @@ TEST (SavedState, rejectedBlocksChangeNothingAndAskForNoClear)
         framed (stateText (param ("middleC", "5")), 65537),
         framed ("not xml at all"),
         juce::MemoryBlock ("garbage that is not binary xml", 30),
-        framed ("<FRETLUMEN>" + param ("middleC", "5")), // unclosed root
+        framed ("<FRETLUMEN>" + param ("middleC", "5")),                                // unclosed root
+        framedBytes (stateText (param ("middleC", "5")).toStdString() + "\xf0"),        // truncated UTF-8 sequence
+        framedBytes ("<FRETLUMEN><PARAM id=\"middleC\" value=\"5\"/>\x80</FRETLUMEN>"), // stray continuation byte
     };
 
     for (const auto& block : cases)

@@ -1,0 +1,89 @@
+// Loads the built VST3 bundle the way a JUCE-based host does. This binary has
+// its own copy of JUCE with plug-in hosting switched on; the plug-in brings its own.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::PluginDescription* found = nullptr)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, FRETLUMEN_VST3_BUNDLE);
+
+    if (types.size() != 1)
+        return {};
+
+    if (found != nullptr)
+        *found = *types[0];
+
+    juce::String error;
+    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const juce::String& name)
+{
+    for (auto* param : p.getParameters())
+        if (param->getName (100) == name)
+            return param;
+
+    return nullptr;
+}
+} // namespace
+
+TEST (Vst3Bundle, describesOneInstrumentNamedFretlumen)
+{
+    juce::PluginDescription description;
+    ASSERT_NE (loadPlugin (&description), nullptr);
+
+    EXPECT_EQ (description.name, "FRETLUMEN");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 0);
+    EXPECT_EQ (description.numOutputChannels, 2);
+    EXPECT_EQ (description.version, "0.1.0");
+}
+
+TEST (Vst3Bundle, instancePlaysSilenceAndListsFifteenParameters)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getParameters().size(), 15);
+    EXPECT_NE (parameterNamed (*plugin, "String 6 tuning"), nullptr);
+
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    audio.clear();
+    audio.setSample (0, 10, 0.7f);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+    plugin->processBlock (audio, midi);
+    plugin->releaseResources();
+
+    EXPECT_EQ (audio.getMagnitude (0, 512), 0.0f);
+}
+
+TEST (Vst3Bundle, stateSavedByOneInstanceRestoresAnother)
+{
+    auto first = loadPlugin();
+    auto second = loadPlugin();
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    auto* middleC = parameterNamed (*first, "Middle C octave");
+    ASSERT_NE (middleC, nullptr);
+    middleC->setValueNotifyingHost (1.0f); // octave 5
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    second->setStateInformation (state.getData(), (int)state.getSize());
+
+    EXPECT_EQ (parameterNamed (*second, "Middle C octave")->getValue(), 1.0f);
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
