@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #if !FRETLUMEN_FUZZ_MALLOC_HOOKS
@@ -66,6 +71,47 @@ std::vector<std::uint8_t> bytesOf (const fs::path& file)
     return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
 }
 
+/** Ends the test run when one input takes far longer than any should, so a
+    hang found by the fuzzer fails quickly here too instead of stalling ctest. */
+class Watchdog final
+{
+public:
+    explicit Watchdog (const fs::path& file)
+        : thread (
+              [this, name = file.filename().string()]
+              {
+                  std::unique_lock<std::mutex> lock (mutex);
+
+                  if (!done.wait_for (lock, limit, [this] { return finished; }))
+                  {
+                      std::fprintf (stderr, "input %s did not finish within %d s\n", name.c_str(), (int)limit.count());
+                      std::abort();
+                  }
+              })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            finished = true;
+        }
+        done.notify_one();
+        thread.join();
+    }
+
+private:
+    static constexpr std::chrono::seconds limit{ 30 };
+
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread thread;
+
+    JUCE_DECLARE_NON_COPYABLE (Watchdog)
+};
+
 template <typename Check> void replayAll (const char* target, Check check)
 {
     const auto files = inputsFor (target);
@@ -74,6 +120,7 @@ template <typename Check> void replayAll (const char* target, Check check)
     for (const auto& file : files)
     {
         const auto bytes = bytesOf (file);
+        const Watchdog watchdog (file);
         EXPECT_EQ (check (bytes.data(), bytes.size()), "") << file.filename();
     }
 }
