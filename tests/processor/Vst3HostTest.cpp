@@ -10,7 +10,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::PluginDescription* 
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, FRETLUMEN_VST3_BUNDLE);
+    // The bundle holds the binary in Contents/<architecture>/.
+    const auto bundle = juce::File (FRETLUMEN_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    format.findAllTypesForFile (types, bundle.getFullPathName());
 
     if (types.size() != 1)
         return {};
@@ -49,8 +51,16 @@ TEST (Vst3Bundle, instancePlaysSilenceAndListsFifteenParameters)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
-    EXPECT_EQ (plugin->getParameters().size(), 15);
-    EXPECT_NE (parameterNamed (*plugin, "String 6 tuning"), nullptr);
+    // The VST3 wrapper adds Bypass and hidden MIDI CC parameters, through which
+    // VST3 hosts deliver controllers such as the sustain pedal.
+    int own = 0;
+
+    for (auto* param : plugin->getParameters())
+        if (param->getName (100) != "Bypass" && !param->getName (100).startsWith ("MIDI CC "))
+            ++own;
+
+    EXPECT_EQ (own, 15);
+    EXPECT_EQ (plugin->getParameters()[0]->getName (100), "String 6 tuning");
 
     plugin->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> audio (2, 512);
