@@ -30,21 +30,28 @@ void NoteTracker::refreshNote (int note, double time)
     (one contiguous row at a time) instead of sixteen strided look-ups per note. */
 static void refreshAll (NoteTracker& t, double time)
 {
-    std::array<bool, 128> sounding{};
+    // Plain ors of whole rows, one array per element type, so they vectorise.
+    std::array<std::uint32_t, 128> pressed{};
+    std::array<std::uint8_t, 128> kept{};
 
-    for (size_t c = 0; c < t.down.size(); ++c)
-        for (size_t n = 0; n < sounding.size(); ++n)
-            sounding[n] = sounding[n] || t.down[c][n] > 0 || t.sustained[c][n];
+    for (const auto& row : t.down)
+        for (size_t n = 0; n < pressed.size(); ++n)
+            pressed[n] |= row[n];
 
-    for (size_t n = 0; n < sounding.size(); ++n)
+    for (const auto& row : t.sustained)
+        for (size_t n = 0; n < kept.size(); ++n)
+            kept[n] |= (std::uint8_t)row[n];
+
+    for (size_t n = 0; n < pressed.size(); ++n)
     {
         auto& visual = t.visuals[n];
+        const bool sounding = pressed[n] != 0 || kept[n] != 0;
 
-        if (!visual.held && !sounding[n])
+        if (!visual.held && !sounding)
             continue;
 
-        visual.releasedAt = (visual.held && !sounding[n]) ? time : -1.0;
-        visual.held = sounding[n];
+        visual.releasedAt = (visual.held && !sounding) ? time : -1.0;
+        visual.held = sounding;
     }
 }
 
