@@ -7,12 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${JOBS:-$(nproc)}
-root=$(pwd)
 
+# -O1 -g1: instrumented JUCE modules compile in less than half the time of -O2 -g.
 configure () { # <build dir> <sanitizers>
     cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRETLUMEN_BENCH=OFF \
-        -DFRETLUMEN_SANITIZE="$2" -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" \
-        -DCMAKE_C_FLAGS="-fno-sanitize-recover=all" ${FRETLUMEN_CMAKE_ARGS:-} > /dev/null
+        -DFRETLUMEN_SANITIZE="$2" \
+        -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" -DCMAKE_C_FLAGS="-fno-sanitize-recover=all" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        ${FRETLUMEN_CMAKE_ARGS:-} > /dev/null
 }
 
 # Tests whose executables these builds leave out.
@@ -24,7 +26,6 @@ cmake --build build-asan -j "$jobs" --target \
     fretlumen_processor_tests fretlumen_processor_realtime_tests fretlumen_processor_stress_tests \
     fretlumen_theory_tests fretlumen_editor_tests
 ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
-LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     xvfb-run -a -s "-screen 0 1920x1200x24" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "$not_here"

@@ -11,6 +11,9 @@ namespace fretlumen
 //==============================================================================
 void NoteTracker::refreshNote (int note, double time)
 {
+    if (note < 0 || note > 127)
+        return;
+
     const auto n = (size_t)note;
     bool sounding = false;
 

@@ -34,7 +34,7 @@ struct NoteTracker
     /** One key press; channel is the channel number 1..16. */
     void noteOn (int channel, int note, double time)
     {
-        if (channelFilter != 0 && channelFilter != channel)
+        if (!isValid (channel, note) || (channelFilter != 0 && channelFilter != channel))
             return;
 
         auto& count = down[(size_t)(channel - 1)][(size_t)note];
@@ -49,7 +49,7 @@ struct NoteTracker
     /** One key release; channel is the channel number 1..16. */
     void noteOff (int channel, int note, double time)
     {
-        if (channelFilter != 0 && channelFilter != channel)
+        if (!isValid (channel, note) || (channelFilter != 0 && channelFilter != channel))
             return;
 
         const auto c = (size_t)(channel - 1);
@@ -78,6 +78,9 @@ struct NoteTracker
     }
 
     static constexpr std::uint32_t maxCount = 0xffffffffu;
+
+    // Decoded MIDI is always in range; this keeps other callers from indexing past the arrays.
+    static bool isValid (int channel, int note) { return channel >= 1 && channel <= 16 && note >= 0 && note < 128; }
 
     std::array<NoteVisual, 128> visuals{};
     std::array<std::array<std::uint32_t, 128>, 16> down{};

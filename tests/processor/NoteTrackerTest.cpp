@@ -218,3 +218,15 @@ TEST (NoteTracker, resetForgetsNotesWithoutFadeButKeepsSettings)
     EXPECT_EQ (t.channelFilter, 2);
     EXPECT_TRUE (t.followSustain);
 }
+
+TEST (NoteTracker, outOfRangeArgumentsChangeNothing)
+{
+    NoteTracker t;
+    t.noteOn (0, 60, 1.0);
+    t.noteOn (17, 60, 1.0);
+    t.noteOn (1, 128, 1.0);
+    t.noteOn (1, -1, 1.0);
+    t.noteOff (17, 60, 1.0);
+    t.refreshNote (200, 1.0);
+    EXPECT_TRUE (fretlumen::test::heldNotes (t.visuals).empty());
+}
