@@ -297,6 +297,53 @@ bool isSafeToParse (const void* data, int sizeInBytes)
     return juce::CharPointer_UTF8::isValidString (text, textBytes) &&
            nestsWithin (juce::String::fromUTF8 (text, textBytes), maxStateNesting);
 }
+/*  A saved value read as a float, as String::getFloatValue reads it, except
+    that an exponent too long for JUCE's int accumulator (which would overflow,
+    undefined behaviour, and give an arbitrary finite number) is shortened to
+    one that still overflows or underflows the same way. */
+float plainValueOf (const juce::var& attribute)
+{
+    static constexpr int longestExponent = 5; // far past double's range, far from int's limit
+
+    auto text = attribute.toString();
+    juce::String shortened;
+    auto p = text.getCharPointer();
+
+    while (!p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        shortened << juce::String::charToString (c);
+
+        if (c != 'e' && c != 'E')
+            continue;
+
+        if (*p == '+' || *p == '-')
+            shortened << juce::String::charToString (p.getAndAdvance());
+
+        int zeros = 0;
+
+        for (; *p == '0'; ++p)
+            ++zeros;
+
+        int digits = 0;
+        auto run = p;
+
+        for (; run.isDigit(); ++run)
+            ++digits;
+
+        if (digits > longestExponent)
+        {
+            shortened << "99999";
+            p = run;
+        }
+        else if (zeros > 0)
+        {
+            shortened << "0"; // the digits that follow, if any, are copied as they come
+        }
+    }
+
+    return shortened.getFloatValue();
+}
 } // namespace
 
 //==============================================================================
@@ -649,7 +696,7 @@ void FretlumenProcessor::setStateInformation (const void* data, int sizeInBytes)
             if (child.getProperty ("id").toString() != id)
                 continue;
 
-            const auto plain = (float)child.getProperty ("value");
+            const auto plain = plainValueOf (child.getProperty ("value"));
 
             if (!std::isfinite (plain))
                 continue;

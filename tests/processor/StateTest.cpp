@@ -262,6 +262,13 @@ TEST (SavedState, readerAppliesMatchingChildrenOneByOne)
         { "unknown ids and children without id are ignored",
           param ("strings", "1") + "<PARAM value=\"3\"/>" + param ("left", "1"),
           { { "left", 1 }, { "middleC", 4 } } },
+        { "exponents too long for the number parser still overflow or underflow",
+          param ("string0", "1e99999999999") + param ("string1", "-1E+0000099999999999") +
+              param ("string2", "7e-99999999999"),
+          { { "string0", 40 }, { "string2", 0 } } },
+        { "short exponents read as written",
+          param ("string0", "4.2e01") + param ("string1", "5e0") + param ("string2", "3E+1"),
+          { { "string0", 42 }, { "string1", 5 } } },
         { "text that is no number reads as zero",
           param ("middleC", "loud") + param ("labels", "x"),
           { { "middleC", 3 }, { "labels", 0 } } },
