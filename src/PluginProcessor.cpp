@@ -156,13 +156,60 @@ bool skipPast (juce::String::CharPointerType& p, const char* terminator)
     return true;
 }
 
+// Moves p past an entity reference that JUCE's parser reads as one character:
+// the five named escapes (any case, as the parser compares them) or a plain
+// decimal or hexadecimal character number. Any other '&' fails: the parser lets
+// such a reference run to the next ';', across any markup, out of sight of a scan.
+bool skipEntity (juce::String::CharPointerType& p)
+{
+    static constexpr const char* named[] = { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" };
+    static constexpr int maxDecimalDigits = 12; // the parser's own limits
+    static constexpr int maxHexDigits = 8;
+
+    for (const auto* escape : named)
+    {
+        const auto length = (int)std::strlen (escape);
+
+        if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (escape), length) == 0)
+        {
+            p += length;
+            return true;
+        }
+    }
+
+    if (p[1] != '#')
+        return false;
+
+    p += 2;
+    const bool hex = *p == 'x' || *p == 'X';
+
+    if (hex)
+        ++p;
+
+    int digits = 0;
+
+    for (; *p != ';'; ++p, ++digits)
+    {
+        const bool isDigit = hex ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0 : (*p >= '0' && *p <= '9');
+
+        if (!isDigit || digits >= (hex ? maxHexDigits : maxDecimalDigits))
+            return false;
+    }
+
+    ++p;
+    return digits > 0;
+}
+
 /*  True when the XML text's elements nest no deeper than maxDepth, scanned
     without recursion over the same decoded characters the parser will read.
-    Deliberately stricter than the parser: declarations (a DOCTYPE could
-    define entities that expand into elements out of sight of this scan) and
-    tags that are not plainly well-formed fail, so the scan can overestimate
-    the nesting but never underestimate it. Unterminated sections pass: the
-    parser rejects them itself without going deeper. */
+    Deliberately stricter than the parser, so that the scan can overestimate
+    the nesting but never underestimate it: anything a saved state never holds
+    and that could make the parser read the text differently from this scan
+    fails. That is declarations (a DOCTYPE can define entities that expand into
+    elements), entity references other than plain escapes, unterminated
+    comments, sections or tags, tags that are not plainly well-formed, and
+    processing instructions inside elements (one followed by text sends JUCE's
+    parser into an endless loop). */
 bool nestsWithin (const juce::String& text, int maxDepth)
 {
     auto p = text.getCharPointer();
@@ -175,6 +222,13 @@ bool nestsWithin (const juce::String& text, int maxDepth)
         if (c == 0)
             return true;
 
+        if (c == '&')
+        {
+            if (!skipEntity (p))
+                return false;
+            continue;
+        }
+
         if (c != '<')
         {
             ++p;
@@ -184,21 +238,21 @@ bool nestsWithin (const juce::String& text, int maxDepth)
         if (startsWith (p, "<!--"))
         {
             if (!skipPast (p, "-->"))
-                return true;
+                return false;
             continue;
         }
 
         if (startsWith (p, "<![CDATA["))
         {
-            if (!skipPast (p, "]]>"))
-                return true;
+            if (depth == 0 || !skipPast (p, "]]>"))
+                return false;
             continue;
         }
 
         if (startsWith (p, "<?"))
         {
-            if (!skipPast (p, "?>"))
-                return true;
+            if (depth > 0 || !skipPast (p, "?>"))
+                return false;
             continue;
         }
 
@@ -210,7 +264,7 @@ bool nestsWithin (const juce::String& text, int maxDepth)
             depth = std::max (0, depth - 1);
 
             if (!skipPast (p, ">"))
-                return true;
+                return false;
             continue;
         }
 
@@ -268,7 +322,16 @@ bool nestsWithin (const juce::String& text, int maxDepth)
             {
                 if (*p == 0)
                     return false;
-                ++p;
+
+                if (*p == '&')
+                {
+                    if (!skipEntity (p))
+                        return false;
+                }
+                else
+                {
+                    ++p;
+                }
             }
 
             ++p;
