@@ -652,9 +652,12 @@ void FretlumenProcessor::publish()
     {
         const auto& visual = visuals[n];
 
-        if (visual.held == mirrorHeld[n].load() && visual.releasedAt == mirrorReleasedAt[n].load())
+        auto& mirrored = published[n];
+
+        if (visual.held == mirrored.held && visual.releasedAt == mirrored.releasedAt)
             continue;
 
+        mirrored = visual;
         mirrorHeld[n].store (visual.held);
         mirrorReleasedAt[n].store (visual.releasedAt);
 

@@ -160,6 +160,9 @@ private:
     std::atomic<float>* sustainValue = nullptr;
     std::array<std::atomic<bool>, 128> mirrorHeld{};
     std::array<std::atomic<double>, 128> mirrorReleasedAt{};
+    // The audio thread's plain copy of what the mirror holds (it is the mirror's
+    // only writer), so that finding the changed notes needs no atomic loads.
+    fretlumen::Snapshot published{};
     std::array<NoteChange, ringSize> ring{};
     std::atomic<std::uint32_t> readIndex{ 0 };
     std::atomic<std::uint32_t> writeIndex{ 0 };
