@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the two libFuzzer targets (saved state, MIDI) with clang, AddressSanitizer
-# and UndefinedBehaviorSanitizer in build-fuzz/, and runs each for a bounded time
-# from the committed seed corpus and regression inputs. Any finding fails the run;
-# the input that caused it is kept in build-fuzz/findings/.
+# and UndefinedBehaviorSanitizer in build-asan/ (shared with the sanitized unit
+# tests), and runs each for a bounded time from the committed seed corpus and
+# regression inputs. Any finding fails the run; the input that caused it is kept
+# in build-asan/findings/.
 #   FUZZ_SECONDS  time per target (default 60)
 #   FUZZ_WORKERS  parallel fuzzing processes per target (default 1)
 #   JOBS          compile jobs (default: all cores)
@@ -11,17 +12,11 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
 workers=${FUZZ_WORKERS:-1}
-jobs=${JOBS:-$(nproc)}
-build=build-fuzz
+build=build-asan
 
 scripts/install-deps.sh test
 
-# -O1 keeps the instrumented JUCE modules quick to compile; no plug-in format is built.
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-    -DFRETLUMEN_TESTS=OFF -DFRETLUMEN_BENCH=OFF -DFRETLUMEN_FUZZ=ON \
-    -DFRETLUMEN_SANITIZE=fuzzer-no-link,address,undefined > /dev/null
-cmake --build "$build" -j "$jobs" --target fretlumen_fuzz_state fretlumen_fuzz_midi
+scripts/asan-build.sh fretlumen_fuzz_state fretlumen_fuzz_midi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sanitizer runs of the unit tests:
-#   build-asan: AddressSanitizer + UndefinedBehaviorSanitizer, processor, theory and editor tests;
+#   build-asan: AddressSanitizer + UndefinedBehaviorSanitizer (clang), processor, theory,
+#               editor and fuzz regression tests; the same build makes the fuzz targets;
 #   build-tsan: ThreadSanitizer, the snapshot channel's two-thread stress test.
 # Only the test executables are built (no plug-in formats). Any finding fails the run.
 set -euo pipefail
@@ -21,10 +22,10 @@ configure () { # <build dir> <sanitizers>
 not_here='_NOT_BUILT$|^install_uninstall$'
 
 start=$SECONDS
-configure build-asan address,undefined
-cmake --build build-asan -j "$jobs" --target \
+scripts/asan-build.sh \
     fretlumen_processor_tests fretlumen_processor_realtime_tests fretlumen_processor_stress_tests \
-    fretlumen_theory_tests fretlumen_editor_tests
+    fretlumen_theory_tests fretlumen_editor_tests fretlumen_fuzz_regression_tests \
+    fretlumen_fuzz_state fretlumen_fuzz_midi
 ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     xvfb-run -a -s "-screen 0 1920x1200x24" \
