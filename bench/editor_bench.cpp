@@ -150,18 +150,3 @@ BENCHMARK (paintAfterResize)
     ->Unit (benchmark::kMillisecond);
 
 } // namespace
-
-//==============================================================================
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce; // editors need the message manager and the GUI singletons
-
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

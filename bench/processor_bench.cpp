@@ -78,17 +78,3 @@ BENCHMARK (processBlock)
     ->ArgNames ({ "samples", "events" })
     ->UseManualTime();
 BENCHMARK (readSnapshot);
-
-// The processor's parameters need JUCE's message manager.
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
