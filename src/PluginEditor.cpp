@@ -16,11 +16,6 @@ constexpr double fadeMs = 500.0; // how long a released note stays visible
 const juce::Colour outlineGrey{ 0xFF4D4B43u };
 const juce::Colour litButtonBrown{ 0xFF6C4522u };
 
-juce::String str (const std::string& s)
-{
-    return juce::String (s);
-}
-
 /** Combo-box id of the preset the tuning equals exactly, else the "Custom tuning" id. */
 int presetId (const fretlumen::Tuning& tuning)
 {
@@ -34,6 +29,15 @@ int presetId (const fretlumen::Tuning& tuning)
         return 3;
 
     return 4;
+}
+
+/** Appends the position of every string the voicing plays, lowest string first. */
+void showPlayedStrings (std::vector<fretlumen::Position>& shown, const fretlumen::Shape& shape,
+                        const fretlumen::Tuning& tuning)
+{
+    for (int s = 0; s < 6; ++s)
+        if (const int f = shape.frets[(size_t)s]; f >= 0)
+            shown.push_back ({ s, f, tuning[(size_t)s] + f });
 }
 
 } // namespace
@@ -271,7 +275,7 @@ void FretlumenEditor::rebuild (bool labelsChanged)
     const bool sameFrame = view == lastView && tuning == lastTuning;
 
     // A note released since the last rebuild leaves a trail wherever it was drawn.
-    if (view == 0 && lastView == 0 && tuning == lastTuning)
+    if (view == 0 && sameFrame)
     {
         for (const auto& p : shown)
         {
@@ -314,10 +318,7 @@ void FretlumenEditor::rebuild (bool labelsChanged)
     {
         shape = shapes[(size_t)shapeIndex];
         hasShape = true;
-
-        for (int s = 0; s < 6; ++s)
-            if (const int f = shape.frets[(size_t)s]; f >= 0)
-                shown.push_back ({ s, f, tuning[(size_t)s] + f });
+        showPlayedStrings (shown, shape, tuning);
     }
 
     const bool flats = processorRef.value ("flats") > 0.5f;
@@ -329,21 +330,22 @@ void FretlumenEditor::rebuild (bool labelsChanged)
         const auto names = fretlumen::chords (newHeld, flats);
 
         if (names.empty())
-            chordName = newHeld.size() == 1 ? str (fretlumen::noteName (newHeld[0], middleC, flats)) : "Held notes";
+            chordName =
+                newHeld.size() == 1 ? juce::String (fretlumen::noteName (newHeld[0], middleC, flats)) : "Held notes";
         else
-            chordName = str (names[0]);
+            chordName = juce::String (names[0]);
 
         otherChords.clear();
 
         for (size_t i = 1; i < names.size(); ++i)
-            otherChords << (i > 1 ? "  |  " : "") << str (names[i]);
+            otherChords << (i > 1 ? "  |  " : "") << juce::String (names[i]);
     }
 
     status.clear();
 
     for (const int note : newHeld)
         if (fretlumen::positions (note, tuning).empty())
-            status << (status.isEmpty() ? "" : ", ") << str (fretlumen::noteName (note, middleC, flats));
+            status << (status.isEmpty() ? "" : ", ") << juce::String (fretlumen::noteName (note, middleC, flats));
 
     if (status.isNotEmpty())
         status = "Outside guitar range: " + status;
@@ -366,13 +368,8 @@ void FretlumenEditor::selectShape (int step)
     shape = shapes[(size_t)shapeIndex];
     hasShape = true;
 
-    const auto tuning = processorRef.tuning();
     shown.clear();
-
-    for (int s = 0; s < 6; ++s)
-        if (const int f = shape.frets[(size_t)s]; f >= 0)
-            shown.push_back ({ s, f, tuning[(size_t)s] + f });
-
+    showPlayedStrings (shown, shape, processorRef.tuning());
     repaint();
 }
 

@@ -55,11 +55,6 @@ void text (juce::Graphics& g, const juce::String& s, float x, float y, float w, 
     g.drawText (s, juce::Rectangle<float> (x, y, w, h), juce::Justification (justification), true);
 }
 
-juce::String str (const std::string& s)
-{
-    return juce::String (s);
-}
-
 bool isBlackKey (int note)
 {
     switch (note % 12)
@@ -195,7 +190,7 @@ void FretlumenEditor::marker (juce::Graphics& g, fretlumen::Position p, float le
     {
         const auto name =
             fretlumen::noteName (p.note, (int)processorRef.value ("middleC"), processorRef.value ("flats") > 0.5f);
-        text (g, str (name), x - r - 5.0f, y - 11.0f, 2.0f * r + 10.0f, 22.0f, view.showsAll() ? 10.0f : 13.0f,
+        text (g, juce::String (name), x - r - 5.0f, y - 11.0f, 2.0f * r + 10.0f, 22.0f, view.showsAll() ? 10.0f : 13.0f,
               fretlumen::cream.withAlpha (level), centred);
     }
 }
@@ -317,7 +312,7 @@ struct FretlumenEditor::PaintPass
             juce::StringArray names;
 
             for (const int note : editor.heldNotes)
-                names.add (str (fretlumen::noteName (note, middleC(), flats())));
+                names.add (juce::String (fretlumen::noteName (note, middleC(), flats())));
 
             s = "Held: " + names.joinIntoString ("  ");
         }
@@ -416,7 +411,7 @@ struct FretlumenEditor::PaintPass
             const float y = editor.stringY (s);
             g.setColour (stringColour);
             g.drawLine (stringLeft, y, stringRight, y, 0.7f + 0.28f * (float)(5 - s));
-            text (g, str (fretlumen::pitchName (tuning[(size_t)s], flats())), nameX, y - 12.0f, 32, 24, 14,
+            text (g, juce::String (fretlumen::pitchName (tuning[(size_t)s], flats())), nameX, y - 12.0f, 32, 24, 14,
                   fretlumen::cream, centred);
         }
     }
@@ -464,7 +459,7 @@ struct FretlumenEditor::PaintPass
 
         if (!editor.heldNotes.empty())
             s = (editor.lastView != 0 || editor.shapes.empty()) ? juce::String ("Every matching exact pitch")
-                                                                : str (editor.shape.tab());
+                                                                : juce::String (editor.shape.tab());
 
         text (g, s, 32, 536, 350, 29, 14, fretlumen::cream, centredLeft);
     }
@@ -492,8 +487,8 @@ struct FretlumenEditor::PaintPass
         // Guitarists number strings from the top, so the lowest string (index 0) is string 6.
         for (int j = 0; j < 6; ++j)
         {
-            const auto s =
-                juce::String (6 - j) + ": " + str (fretlumen::noteName (tuning[(size_t)j], middleC(), flats()));
+            const auto s = juce::String (6 - j) + ": " +
+                           juce::String (fretlumen::noteName (tuning[(size_t)j], middleC(), flats()));
             text (g, s, 34.0f + 162.0f * (float)j, 605, 78, 25, 12, fretlumen::cream, centredRight);
         }
     }
@@ -527,8 +522,8 @@ struct FretlumenEditor::PaintPass
             g.fillRoundedRectangle (x, 663.0f, w - 1.0f, 29.0f, 2.0f);
 
             if (n % 12 == 0)
-                text (g, str (fretlumen::noteName (n, octaveMiddleC, false)), x, 679, w - 1.0f, 10, 7, octaveLabel,
-                      centred);
+                text (g, juce::String (fretlumen::noteName (n, octaveMiddleC, false)), x, 679, w - 1.0f, 10, 7,
+                      octaveLabel, centred);
             ++i;
         }
 
