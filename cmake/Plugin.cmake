@@ -11,7 +11,7 @@ set(FRETLUMEN_LV2_URI "https://tamberlune.audio/plugins/fretlumen")
 
 juce_add_plugin(FRETLUMEN
     PRODUCT_NAME "FRETLUMEN"
-    VERSION 0.1.0
+    VERSION ${PROJECT_VERSION}
     COMPANY_NAME "Tamberlune Audio"
     COMPANY_WEBSITE "https://tamberlune.audio"
     BUNDLE_ID "org.tamberlune.fretlumen"
@@ -30,10 +30,18 @@ juce_add_plugin(FRETLUMEN
     NEEDS_CURL FALSE
     NEEDS_WEB_BROWSER FALSE)
 
-target_sources(FRETLUMEN PRIVATE
+set(FRETLUMEN_SOURCES
+    src/Parameters.cpp
+    src/SavedState.cpp
     src/PluginProcessor.cpp
     src/PluginEditor.cpp
     src/PluginEditorPaint.cpp)
+target_sources(FRETLUMEN PRIVATE ${FRETLUMEN_SOURCES})
+# The project's warnings for its own sources only, not for the JUCE modules compiled beside them.
+set_source_files_properties(${FRETLUMEN_SOURCES} PROPERTIES COMPILE_OPTIONS "${FRETLUMEN_WARNINGS}")
+target_include_directories(FRETLUMEN PUBLIC src)
+# JUCE's headers as system headers, so the project's warnings speak of the project's code.
+target_include_directories(FRETLUMEN SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
 
 target_compile_definitions(FRETLUMEN
     PUBLIC
@@ -54,7 +62,7 @@ target_link_libraries(FRETLUMEN
         juce::juce_audio_processors
         juce::juce_gui_basics
     PUBLIC
-        fretlumen_theory
+        fretlumen_core
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 

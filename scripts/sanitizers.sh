@@ -2,7 +2,8 @@
 # Sanitizer runs of the unit tests:
 #   build-asan: AddressSanitizer + UndefinedBehaviorSanitizer (clang), processor, theory,
 #               editor and fuzz regression tests; the same build makes the fuzz targets;
-#   build-tsan: ThreadSanitizer, the snapshot channel's two-thread stress test.
+#   build-tsan: ThreadSanitizer, the snapshot channel's two-thread stress test, on the
+#               engine alone (no JUCE to instrument).
 # Only the test executables are built (no plug-in formats). Any finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,8 +24,8 @@ not_here='_NOT_BUILT$|^install_uninstall$'
 
 start=$SECONDS
 scripts/asan-build.sh \
-    fretlumen_processor_tests fretlumen_processor_realtime_tests fretlumen_processor_stress_tests \
-    fretlumen_theory_tests fretlumen_editor_tests fretlumen_fuzz_regression_tests \
+    fretlumen_processor_tests fretlumen_processor_realtime_tests \
+    fretlumen_core_tests fretlumen_core_stress_tests fretlumen_editor_tests fretlumen_fuzz_regression_tests \
     fretlumen_fuzz_state fretlumen_fuzz_midi
 ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
@@ -33,8 +34,8 @@ UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 echo "AddressSanitizer + UndefinedBehaviorSanitizer: clean ($((SECONDS - start)) s)"
 
 start=$SECONDS
-configure build-tsan thread
-cmake --build build-tsan -j "$jobs" --target fretlumen_processor_stress_tests
+FRETLUMEN_CMAKE_ARGS="${FRETLUMEN_CMAKE_ARGS:-} -DFRETLUMEN_PLUGIN=OFF" configure build-tsan thread
+cmake --build build-tsan -j "$jobs" --target fretlumen_core_stress_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure -R '^SnapshotStress\.'
 echo "ThreadSanitizer: clean ($((SECONDS - start)) s)"

@@ -13,12 +13,9 @@ struct FretlumenProcessorTestAccess
 {
     static const fretlumen::NoteTracker& tracker (const FretlumenProcessor& p) { return p.tracker; }
     static double sampleRate (const FretlumenProcessor& p) { return p.sampleRate; }
-    static std::uint32_t queued (const FretlumenProcessor& p) { return p.writeIndex.load() - p.readIndex.load(); }
-    static std::uint64_t clearRequests (const FretlumenProcessor& p) { return p.clearRequested.load(); }
-    static bool clearPending (const FretlumenProcessor& p)
-    {
-        return p.clearRequested.load() != p.clearAcknowledged.load();
-    }
+    static std::uint32_t queued (const FretlumenProcessor& p) { return p.snapshots.queued(); }
+    static std::uint64_t clearRequests (const FretlumenProcessor& p) { return p.snapshots.clearRequests(); }
+    static bool clearPending (const FretlumenProcessor& p) { return p.snapshots.clearPending(); }
 };
 
 namespace fretlumen::test
@@ -98,11 +95,7 @@ inline std::vector<int> heldNotes (const Snapshot& s)
 
 inline bool sameVisuals (const Snapshot& a, const Snapshot& b)
 {
-    for (size_t n = 0; n < a.size(); ++n)
-        if (a[n].held != b[n].held || a[n].releasedAt != b[n].releasedAt)
-            return false;
-
-    return true;
+    return a == b;
 }
 
 /** A processor prepared at 48 kHz, as a host would leave it. */

@@ -1,4 +1,6 @@
-#include "ProcessorTestHelpers.h"
+#include "NoteTracker.h"
+
+#include <gtest/gtest.h>
 
 using fretlumen::NoteTracker;
 using fretlumen::NoteVisual;
@@ -183,7 +185,7 @@ TEST (NoteTracker, controllersWithoutARuleChangeNothing)
     t.cc (1, 122, 0, 2.0);
     t.cc (0, 123, 0, 2.0); // channel outside 1..16
     t.cc (17, 123, 0, 2.0);
-    EXPECT_TRUE (fretlumen::test::sameVisuals (t.visuals, before));
+    EXPECT_TRUE (t.visuals == before);
 }
 
 TEST (NoteTracker, channelFilterIgnoresOtherChannels)
@@ -228,5 +230,5 @@ TEST (NoteTracker, outOfRangeArgumentsChangeNothing)
     t.noteOn (1, -1, 1.0);
     t.noteOff (17, 60, 1.0);
     t.refreshNote (200, 1.0);
-    EXPECT_TRUE (fretlumen::test::heldNotes (t.visuals).empty());
+    EXPECT_EQ (t.visuals, fretlumen::Snapshot{});
 }

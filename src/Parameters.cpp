@@ -1,0 +1,40 @@
+#include "Parameters.h"
+
+#include "MusicTheory.h"
+
+namespace fretlumen::param
+{
+
+juce::AudioProcessorValueTreeState::ParameterLayout layout()
+{
+    static constexpr int versionHint = 1;
+
+    using Bool = juce::AudioParameterBool;
+    using Int = juce::AudioParameterInt;
+    using Choice = juce::AudioParameterChoice;
+    const auto id = [] (const juce::String& name) { return juce::ParameterID{ name, versionHint }; };
+    const auto integer = [&id] (const juce::String& name, const juce::String& shownName, IntRange range, int defaultValue)
+    { return std::make_unique<Int> (id (name), shownName, range.min, range.max, defaultValue); };
+
+    juce::AudioProcessorValueTreeState::ParameterLayout params;
+
+    // Guitarists number strings from the top, so the lowest string (index 0) is "String 6".
+    for (int i = 0; i < 6; ++i)
+        params.add (integer (stringId (i), "String " + juce::String (6 - i) + " tuning", openString,
+                             fretlumen::standard[(size_t)i]));
+
+    params.add (std::make_unique<Bool> (id (left), "Left-handed", false),
+                std::make_unique<Choice> (id (view), "View", juce::StringArray{ "Playable Shape", "All Positions" },
+                                          playableShape),
+                std::make_unique<Bool> (id (labels), "Note labels", true),
+                std::make_unique<Bool> (id (sustain), "Follow sustain", false),
+                integer (channel, "MIDI channel (0 = all)", channelNumber, 0),
+                integer (middleC, "Middle C octave", middleCOctave, 4),
+                std::make_unique<Bool> (id (flats), "Flat note names", false),
+                integer (firstFret, "First displayed fret", firstFretShown, 1),
+                std::make_unique<Choice> (id (zoom), "Visible frets", juce::StringArray{ "12 frets", "24 frets" },
+                                          twelveFrets));
+    return params;
+}
+
+} // namespace fretlumen::param

@@ -1,0 +1,63 @@
+#pragma once
+
+// The plug-in's parameters: their IDs, their ranges and the layout the host sees.
+// Every reader and writer names a parameter through these constants.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace fretlumen::param
+{
+
+//==============================================================================
+inline constexpr const char* left = "left";
+inline constexpr const char* view = "view";
+inline constexpr const char* labels = "labels";
+inline constexpr const char* sustain = "sustain";
+inline constexpr const char* channel = "channel";
+inline constexpr const char* middleC = "middleC";
+inline constexpr const char* flats = "flats";
+inline constexpr const char* firstFret = "firstFret";
+inline constexpr const char* zoom = "zoom";
+
+/** "string0" (the lowest-pitched string) to "string5". */
+inline juce::String stringId (int index)
+{
+    return "string" + juce::String (index);
+}
+
+//==============================================================================
+/** The range of an integer parameter, which the editor's controls read too. */
+struct IntRange
+{
+    int min, max;
+};
+
+inline constexpr IntRange openString{ 0, 103 }; // up to 103 so the top fret is still a MIDI note
+inline constexpr IntRange channelNumber{ 0, 16 }; // 0 = all channels
+inline constexpr IntRange middleCOctave{ 3, 5 };
+inline constexpr IntRange firstFretShown{ 1, 13 };
+
+/** Values of the "view" and "zoom" choices. */
+inline constexpr int playableShape = 0, allPositions = 1;
+inline constexpr int twelveFrets = 0, twentyFourFrets = 1;
+
+//==============================================================================
+/** An integer parameter's plain value as an int. Every parameter here takes whole values
+    only, so the nearest one is meant: a float a step below it must not truncate away. */
+inline int whole (float plainValue)
+{
+    return (int)std::lround (plainValue);
+}
+
+/** A switch's plain value read as on or off. */
+inline bool isOn (float plainValue)
+{
+    return plainValue > 0.5f;
+}
+
+/** The fifteen parameters in the host's order. */
+juce::AudioProcessorValueTreeState::ParameterLayout layout();
+
+} // namespace fretlumen::param

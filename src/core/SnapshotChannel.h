@@ -1,0 +1,92 @@
+#pragma once
+
+// The lock-free channel that carries note states from the audio thread (the one
+// producer) to the editor's timer (the one consumer), and clear requests back.
+// Plain C++17, no JUCE. A second concurrent reader is not supported.
+
+#include "NoteTracker.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace fretlumen
+{
+
+class SnapshotChannel final
+{
+public:
+    SnapshotChannel();
+
+    //==============================================================================
+    /** Audio thread only. Copies every note that differs from the mirror into the
+        mirror and queues it in the ring (a change that finds the ring full is carried
+        by the mirror alone). Never blocks, allocates or waits. */
+    void publish (const Snapshot& visuals);
+
+    /** Audio thread only: how many clear requests have been made so far, and whether
+        the last of them has been carried out. */
+    std::uint64_t clearRequests() const { return clearRequested.load(); }
+    bool clearsDone (std::uint64_t requests) const { return clearAcknowledged.load() == requests; }
+    /** Audio thread only: every request up to this count has been carried out. */
+    void acknowledgeClears (std::uint64_t requests) { clearAcknowledged.store (requests); }
+
+    //==============================================================================
+    /** Message thread only (the one consumer). Drains the ring into out, then copies the
+        mirror; true when out is a complete, consistent picture (the empty one while a
+        clear is pending). Gives up after a few attempts rather than wait for the writer. */
+    bool read (Snapshot& out);
+
+    /** Any thread: asks the audio thread to forget every note at its next block. */
+    void requestClear() { clearRequested.fetch_add (1); }
+
+    /** Any thread: a clear has been asked for and not carried out yet. */
+    bool clearPending() const { return clearRequested.load() != clearAcknowledged.load(); }
+    /** Any thread: changes queued and not yet drained (a moment's reading). */
+    std::uint32_t queued() const { return writeIndex.load() - readIndex.load(); }
+
+    static constexpr std::uint32_t ringSize = 1024;
+    static constexpr int readAttempts = 8;
+
+private:
+    struct NoteChange
+    {
+        int note = 0;
+        bool held = false;
+        double releasedAt = -1.0;
+    };
+
+    static constexpr std::uint32_t ringMask = ringSize - 1;
+
+    // The mirror: written by the audio thread, read by the consumer; sequentially
+    // consistent stores and loads, bracketed by the sequence counter.
+    std::array<std::atomic<bool>, 128> mirrorHeld{};
+    std::array<std::atomic<double>, 128> mirrorReleasedAt{};
+
+    // The audio thread's plain copy of what the mirror holds (it is the mirror's only
+    // writer), so that finding the changed notes needs no atomic loads. Audio thread only.
+    Snapshot published{};
+
+    // Ring slots: plain data, written by the producer before its release store of
+    // writeIndex, read by the consumer after its acquire load of it.
+    std::array<NoteChange, ringSize> ring{};
+    // Free-running counts, only their difference and low bits are used.
+    std::atomic<std::uint32_t> readIndex{ 0 };  // written by the consumer (release), read by the producer (acquire)
+    std::atomic<std::uint32_t> writeIndex{ 0 }; // written by the producer (release), read by the consumer (acquire)
+
+    // Odd while the audio thread writes the mirror; sequentially consistent increments
+    // by the audio thread, sequentially consistent loads by the consumer.
+    std::atomic<std::uint64_t> sequence{ 0 };
+
+    // Clear requests: incremented by any thread, acknowledged by the audio thread;
+    // sequentially consistent throughout.
+    std::atomic<std::uint64_t> clearRequested{ 0 };
+    std::atomic<std::uint64_t> clearAcknowledged{ 0 };
+
+    static_assert (std::atomic<bool>::is_always_lock_free);
+    static_assert (std::atomic<double>::is_always_lock_free);
+    static_assert (std::atomic<std::uint32_t>::is_always_lock_free);
+    static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
+};
+
+} // namespace fretlumen
