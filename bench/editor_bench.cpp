@@ -60,7 +60,8 @@ void fullRebuildSixNotes (benchmark::State& state)
     for (auto _ : state)
         A::rebuild (*rig.editor, true);
 
-    benchmark::DoNotOptimize (A::shapes (*rig.editor).size());
+    if (A::model (*rig.editor).shapes().size() != 1)
+        state.SkipWithError ("open E major has exactly one voicing");
 }
 BENCHMARK (fullRebuildSixNotes)->Unit (benchmark::kMicrosecond);
 
@@ -85,6 +86,7 @@ struct PaintRig
         rig.processor.processBlock (audio, midi);
         A::refresh (*rig.editor); // the D major positions become trails
         rig.editor->setSize (width, height);
+        image = juce::Image (juce::Image::RGB, width, height, true); // after setSize: the editor's own size
     }
 
     /** Keeps every release a quarter of a second old, halfway through its fade. */
@@ -96,7 +98,7 @@ struct PaintRig
             trail.releasedAt = releasedAt;
 
         for (int n : { 50, 57, 62, 66 })
-            A::snapshot (*rig.editor)[(size_t)n].releasedAt = releasedAt;
+            A::model (*rig.editor).snapshot[(size_t)n].releasedAt = releasedAt;
     }
 
     void paint()
@@ -105,8 +107,13 @@ struct PaintRig
         rig.editor->paint (g);
     }
 
+    bool paintsTheWholeEditor() const
+    {
+        return image.getWidth() == rig.editor->getWidth() && image.getHeight() == rig.editor->getHeight();
+    }
+
     Rig rig;
-    juce::Image image{ juce::Image::RGB, rig.editor->getWidth(), rig.editor->getHeight(), true };
+    juce::Image image;
 };
 
 /** One frame: what the editor costs 60 times a second while it is open. */
@@ -114,6 +121,9 @@ void fullPaint (benchmark::State& state)
 {
     PaintRig paintRig ((int)state.range (0), (int)state.range (1));
     paintRig.paint(); // the first frame draws the unchanging backdrop once
+
+    if (!paintRig.paintsTheWholeEditor())
+        state.SkipWithError ("the image is not the editor's size");
 
     for (auto _ : state)
     {

@@ -34,6 +34,7 @@ set(FRETLUMEN_SOURCES
     src/Parameters.cpp
     src/SavedState.cpp
     src/PluginProcessor.cpp
+    src/DisplayModel.cpp
     src/PluginEditor.cpp
     src/PluginEditorPaint.cpp)
 target_sources(FRETLUMEN PRIVATE ${FRETLUMEN_SOURCES})

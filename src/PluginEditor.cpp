@@ -1,20 +1,16 @@
 #include "PluginEditor.h"
 
-#include <algorithm>
+#include "Parameters.h"
 
-// The editor's controls and layout, its display model and the refresh cycle.
-// The picture itself is painted in PluginEditorPaint.cpp.
+// The editor's controls and layout, and the refresh cycle that keeps them and the
+// display model in line with the processor. The picture is painted in PluginEditorPaint.cpp.
 
 namespace
 {
+namespace param = fretlumen::param;
+namespace design = fretlumen::design;
 
-constexpr int designWidth = 1120;
-constexpr int designHeight = 760;
 constexpr int refreshHz = 60;
-constexpr double fadeMs = 500.0; // how long a released note stays visible
-
-const juce::Colour outlineGrey{ 0xFF4D4B43u };
-const juce::Colour litButtonBrown{ 0xFF6C4522u };
 
 /** Combo-box id of the preset the tuning equals exactly, else the "Custom tuning" id. */
 int presetId (const fretlumen::Tuning& tuning)
@@ -31,22 +27,12 @@ int presetId (const fretlumen::Tuning& tuning)
     return 4;
 }
 
-/** Appends the position of every string the voicing plays, lowest string first. */
-void showPlayedStrings (std::vector<fretlumen::Position>& shown, const fretlumen::Shape& shape,
-                        const fretlumen::Tuning& tuning)
+float onOff (bool on)
 {
-    for (int s = 0; s < 6; ++s)
-        if (const int f = shape.frets[(size_t)s]; f >= 0)
-            shown.push_back ({ s, f, tuning[(size_t)s] + f });
+    return on ? 1.0f : 0.0f;
 }
 
 } // namespace
-
-//==============================================================================
-float fretlumen::fadeLevel (double now, double releasedAt)
-{
-    return (float)juce::jlimit (0.0, 1.0, 1.0 - (now - releasedAt) / fadeMs);
-}
 
 //==============================================================================
 FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
@@ -54,13 +40,16 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
       positionsViewButton ("ALL POSITIONS"), prevShapeButton ("< SHAPE"), nextShapeButton ("SHAPE >"),
       clearButton ("CLEAR"), sustainToggle ("Follow sustain"), labelsToggle ("Note labels")
 {
+    using fretlumen::colourOf;
+    const auto outlineGrey = colourOf (design::colour::outlineGrey);
+
     lookAndFeel.setColour (juce::ComboBox::backgroundColourId, fretlumen::ink);
     lookAndFeel.setColour (juce::ComboBox::textColourId, fretlumen::cream);
     lookAndFeel.setColour (juce::ComboBox::outlineColourId, outlineGrey);
     lookAndFeel.setColour (juce::PopupMenu::backgroundColourId, fretlumen::ink);
     lookAndFeel.setColour (juce::PopupMenu::textColourId, fretlumen::cream);
     lookAndFeel.setColour (juce::TextButton::buttonColourId, fretlumen::ink);
-    lookAndFeel.setColour (juce::TextButton::buttonOnColourId, litButtonBrown);
+    lookAndFeel.setColour (juce::TextButton::buttonOnColourId, colourOf (design::colour::litButtonBrown));
     lookAndFeel.setColour (juce::TextButton::textColourOffId, fretlumen::cream);
     lookAndFeel.setColour (juce::TextButton::textColourOnId, fretlumen::cream);
     lookAndFeel.setColour (juce::ToggleButton::textColourId, fretlumen::cream);
@@ -99,51 +88,38 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
     };
 
     handBox.addItemList ({ "Right-handed", "Left-handed" }, 1);
-    handBox.onChange = [this] { processorRef.set ("left", handBox.getSelectedId() == 2 ? 1.0f : 0.0f); };
+    handBox.onChange = [this] { processorRef.set (param::left, onOff (handBox.getSelectedId() == 2)); };
 
     middleCBox.addItemList ({ "Middle C = C3", "Middle C = C4", "Middle C = C5" }, 1);
-    middleCBox.onChange = [this] { processorRef.set ("middleC", (float)(middleCBox.getSelectedId() + 2)); };
+    middleCBox.onChange = [this] { processorRef.set (param::middleC, (float)(middleCBox.getSelectedId() + 2)); };
 
     channelBox.addItem ("All MIDI channels", 1);
 
-    for (int n = 1; n <= 16; ++n)
+    for (int n = 1; n <= param::channelNumber.max; ++n)
         channelBox.addItem ("MIDI channel " + juce::String (n), n + 1);
 
-    channelBox.onChange = [this] { processorRef.set ("channel", (float)(channelBox.getSelectedId() - 1)); };
+    channelBox.onChange = [this] { processorRef.set (param::channel, (float)(channelBox.getSelectedId() - 1)); };
 
     accidentalsBox.addItemList ({ "Sharps (#)", "Flats (b)" }, 1);
-    accidentalsBox.onChange = [this] { processorRef.set ("flats", accidentalsBox.getSelectedId() == 2 ? 1.0f : 0.0f); };
+    accidentalsBox.onChange = [this] { processorRef.set (param::flats, onOff (accidentalsBox.getSelectedId() == 2)); };
 
     fretsBox.addItemList ({ "12 frets", "24 frets" }, 1);
-    fretsBox.onChange = [this] { processorRef.set ("zoom", (float)(fretsBox.getSelectedId() - 1)); };
+    fretsBox.onChange = [this] { processorRef.set (param::zoom, (float)(fretsBox.getSelectedId() - 1)); };
 
     //==============================================================================
-    shapeViewButton.onClick = [this] { processorRef.set ("view", 0.0f); };
-    positionsViewButton.onClick = [this] { processorRef.set ("view", 1.0f); };
+    shapeViewButton.onClick = [this] { processorRef.set (param::view, (float)param::playableShape); };
+    positionsViewButton.onClick = [this] { processorRef.set (param::view, (float)param::allPositions); };
     prevShapeButton.onClick = [this] { selectShape (-1); };
     nextShapeButton.onClick = [this] { selectShape (+1); };
-    clearButton.onClick = [this]
-    {
-        processorRef.clearNotes();
-
-        // Empty the neck now rather than at the audio thread's next block.
-        snapshot.fill (fretlumen::NoteVisual{});
-        trails.clear();
-        heldNotes.clear();
-        shown.clear();
-        chordName.clear();
-        otherChords.clear();
-        rebuild (true);
-        repaint();
-    };
+    clearButton.onClick = [this] { clear(); };
     // A toggle button has already flipped its own state when the callback runs.
-    sustainToggle.onClick = [this] { processorRef.set ("sustain", sustainToggle.getToggleState() ? 1.0f : 0.0f); };
-    labelsToggle.onClick = [this] { processorRef.set ("labels", labelsToggle.getToggleState() ? 1.0f : 0.0f); };
+    sustainToggle.onClick = [this] { processorRef.set (param::sustain, onOff (sustainToggle.getToggleState())); };
+    labelsToggle.onClick = [this] { processorRef.set (param::labels, onOff (labelsToggle.getToggleState())); };
 
-    firstFretSlider.setRange (1.0, 13.0, 1.0);
+    firstFretSlider.setRange (param::firstFretShown.min, param::firstFretShown.max, 1.0);
     firstFretSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 40, 22);
-    firstFretSlider.onValueChange = [this] { processorRef.set ("firstFret", (float)firstFretSlider.getValue()); };
+    firstFretSlider.onValueChange = [this] { processorRef.set (param::firstFret, (float)firstFretSlider.getValue()); };
     firstFretSlider.setTooltip ("First visible fret (1-13). Open strings remain beside the neck. "
                                 "Choose 24 frets to see the full neck.");
 
@@ -151,11 +127,11 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
     {
         auto& slider = stringSliders[(size_t)i];
         addAndMakeVisible (slider);
-        slider.setRange (0.0, 103.0, 1.0);
+        slider.setRange (param::openString.min, param::openString.max, 1.0);
         slider.setSliderStyle (juce::Slider::IncDecButtons);
         slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 50, 24);
         slider.onValueChange = [this, i]
-        { processorRef.set ("string" + juce::String (i), (float)stringSliders[(size_t)i].getValue()); };
+        { processorRef.set (param::stringId (i), (float)stringSliders[(size_t)i].getValue()); };
         slider.setTooltip ("Open-string MIDI note number, low string to high string. "
                            "Tuning changes only the visual mapping.");
         slider.setName ("String " + juce::String (6 - i) + " tuning MIDI note");
@@ -170,8 +146,8 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
     //==============================================================================
     setOpaque (true); // the backdrop covers every pixel
     setResizable (true, true);
-    setResizeLimits (900, 620, 1680, 1140);
-    setSize (designWidth, designHeight);
+    setResizeLimits (design::minWidth, design::minHeight, design::maxWidth, design::maxHeight);
+    setSize (design::width, design::height);
 
     syncControls();
     refresh();
@@ -193,183 +169,92 @@ void FretlumenEditor::syncControls()
     const auto tuning = p.tuning();
     tuningBox.setSelectedId (presetId (tuning), quiet);
 
-    handBox.setSelectedId (p.value ("left") > 0.5f ? 2 : 1, quiet);
-    middleCBox.setSelectedId ((int)p.value ("middleC") - 2, quiet);
-    channelBox.setSelectedId ((int)p.value ("channel") + 1, quiet);
-    accidentalsBox.setSelectedId (p.value ("flats") > 0.5f ? 2 : 1, quiet);
-    fretsBox.setSelectedId ((int)p.value ("zoom") + 1, quiet);
+    handBox.setSelectedId (param::isOn (p.value (param::left)) ? 2 : 1, quiet);
+    middleCBox.setSelectedId (param::whole (p.value (param::middleC)) - 2, quiet);
+    channelBox.setSelectedId (param::whole (p.value (param::channel)) + 1, quiet);
+    accidentalsBox.setSelectedId (param::isOn (p.value (param::flats)) ? 2 : 1, quiet);
+    fretsBox.setSelectedId (param::whole (p.value (param::zoom)) + 1, quiet);
 
-    sustainToggle.setToggleState (p.value ("sustain") > 0.5f, quiet);
-    labelsToggle.setToggleState (p.value ("labels") > 0.5f, quiet);
+    sustainToggle.setToggleState (param::isOn (p.value (param::sustain)), quiet);
+    labelsToggle.setToggleState (param::isOn (p.value (param::labels)), quiet);
 
-    firstFretSlider.setValue (p.value ("firstFret"), quiet);
-    firstFretSlider.setEnabled (p.value ("zoom") < 0.5f);
+    firstFretSlider.setValue (p.value (param::firstFret), quiet);
+    firstFretSlider.setEnabled (param::whole (p.value (param::zoom)) == param::twelveFrets);
 
     for (size_t i = 0; i < stringSliders.size(); ++i)
         stringSliders[i].setValue (tuning[i], quiet);
 
-    shapeViewButton.setToggleState (p.value ("view") < 0.5f, quiet);
-    positionsViewButton.setToggleState (p.value ("view") > 0.5f, quiet);
+    shapeViewButton.setToggleState (param::whole (p.value (param::view)) == param::playableShape, quiet);
+    positionsViewButton.setToggleState (param::whole (p.value (param::view)) == param::allPositions, quiet);
 }
 
-void FretlumenEditor::place (juce::Component& component, int x, int y, int w, int h)
+void FretlumenEditor::place (juce::Component& component, design::Rect r)
 {
+    // Integer products divided in single precision, halves to the even neighbour, as
+    // the framework's roundToInt does: the same pixel on every platform.
     const int width = getWidth(), height = getHeight();
-    const auto scaleX = [width] (int v) { return juce::roundToInt ((float)(v * width) / (float)designWidth); };
-    const auto scaleY = [height] (int v) { return juce::roundToInt ((float)(v * height) / (float)designHeight); };
+    const auto scaleX = [width] (float v) { return juce::roundToInt ((float)((int)v * width) / (float)design::width); };
+    const auto scaleY = [height] (float v)
+    { return juce::roundToInt ((float)((int)v * height) / (float)design::height); };
 
-    component.setBounds (scaleX (x), scaleY (y), scaleX (w), scaleY (h));
+    component.setBounds (scaleX (r.x), scaleY (r.y), scaleX (r.w), scaleY (r.h));
 }
 
 void FretlumenEditor::resized()
 {
-    place (tuningBox, 95, 85, 205, 29);
-    place (handBox, 315, 85, 150, 29);
-    place (middleCBox, 480, 85, 157, 29);
-    place (channelBox, 652, 85, 170, 29);
-    place (accidentalsBox, 837, 85, 125, 29);
-    place (fretsBox, 976, 85, 113, 29);
-    place (shapeViewButton, 680, 148, 175, 32);
-    place (positionsViewButton, 867, 148, 171, 32);
-    place (prevShapeButton, 758, 193, 120, 27);
-    place (nextShapeButton, 888, 193, 120, 27);
-    place (firstFretSlider, 410, 540, 300, 26);
+    namespace c = design::control;
+
+    place (tuningBox, c::tuningBox);
+    place (handBox, c::handBox);
+    place (middleCBox, c::middleCBox);
+    place (channelBox, c::channelBox);
+    place (accidentalsBox, c::accidentalsBox);
+    place (fretsBox, c::fretsBox);
+    place (shapeViewButton, c::shapeViewButton);
+    place (positionsViewButton, c::positionsViewButton);
+    place (prevShapeButton, c::prevShapeButton);
+    place (nextShapeButton, c::nextShapeButton);
+    place (firstFretSlider, c::firstFretSlider);
 
     for (int i = 0; i < 6; ++i)
-        place (stringSliders[(size_t)i], 113 + 162 * i, 605, 105, 25);
+        place (stringSliders[(size_t)i], c::stringSlider (i));
 
-    place (sustainToggle, 36, 710, 180, 29);
-    place (labelsToggle, 238, 710, 142, 29);
-    place (clearButton, 966, 708, 120, 31);
+    place (sustainToggle, c::sustainToggle);
+    place (labelsToggle, c::labelsToggle);
+    place (clearButton, c::clearButton);
+}
+
+fretlumen::design::NeckView FretlumenEditor::neckView() const
+{
+    const auto& p = processorRef;
+    return design::NeckView::of (param::whole (p.value (param::zoom)) == param::twentyFourFrets,
+                                 param::whole (p.value (param::firstFret)), param::isOn (p.value (param::left)));
 }
 
 //==============================================================================
+fretlumen::ModelSettings FretlumenEditor::settings() const
+{
+    const auto& p = processorRef;
+    return { p.tuning(), param::whole (p.value (param::view)), param::isOn (p.value (param::flats)),
+             param::whole (p.value (param::middleC)) };
+}
+
 void FretlumenEditor::rebuild (bool labelsChanged)
 {
-    // Compare the held notes with the last rebuild's before building a list, so
-    // that a quiet tick allocates nothing.
-    bool heldChanged = false;
-    {
-        size_t count = 0;
-
-        for (int n = 0; n < 128 && !heldChanged; ++n)
-            if (snapshot[(size_t)n].held)
-                heldChanged = count >= heldNotes.size() || heldNotes[count++] != n;
-
-        heldChanged = heldChanged || count != heldNotes.size();
-    }
-
-    const auto tuning = processorRef.tuning();
-    const int view = (int)processorRef.value ("view");
-
-    if (!labelsChanged && !heldChanged && tuning == lastTuning && view == lastView)
-        return;
-
-    std::vector<int> newHeld;
-
-    for (int n = 0; n < 128; ++n)
-        if (snapshot[(size_t)n].held)
-            newHeld.push_back (n);
-
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    const bool sameFrame = view == lastView && tuning == lastTuning;
-
-    // A note released since the last rebuild leaves a trail wherever it was drawn.
-    if (view == 0 && sameFrame)
-    {
-        for (const auto& p : shown)
-        {
-            const auto& visual = snapshot[(size_t)p.note];
-
-            if (visual.held || visual.releasedAt < 0.0 || fretlumen::fadeLevel (now, visual.releasedAt) <= 0.0f)
-                continue;
-
-            trails.push_back ({ p, visual.releasedAt });
-        }
-    }
-
-    if (!sameFrame)
-        trails.clear(); // the old places mean nothing on a new neck
-
-    // Only a change of the label mode keeps the voicing the user stepped to.
-    const bool keep = !heldChanged && sameFrame && hasShape;
-    const auto kept = shape;
-
-    shapes = fretlumen::shapes (newHeld, tuning, hasShape ? &shape : nullptr);
-    shapeIndex = 0;
-
-    if (keep)
-    {
-        const auto found = std::find (shapes.begin(), shapes.end(), kept);
-
-        if (found != shapes.end())
-            shapeIndex = (int)(found - shapes.begin());
-    }
-
-    shown.clear();
-
-    if (view != 0 || shapes.empty())
-    {
-        for (const int note : newHeld)
-            for (const auto& p : fretlumen::positions (note, tuning))
-                shown.push_back (p);
-    }
-    else
-    {
-        shape = shapes[(size_t)shapeIndex];
-        hasShape = true;
-        showPlayedStrings (shown, shape, tuning);
-    }
-
-    const bool flats = processorRef.value ("flats") > 0.5f;
-    const int middleC = (int)processorRef.value ("middleC");
-
-    // With nothing held the last name stays, for the headline to fade out.
-    if (!newHeld.empty())
-    {
-        const auto names = fretlumen::chords (newHeld, flats);
-
-        if (names.empty())
-            chordName =
-                newHeld.size() == 1 ? juce::String (fretlumen::noteName (newHeld[0], middleC, flats)) : "Held notes";
-        else
-            chordName = juce::String (names[0]);
-
-        otherChords.clear();
-
-        for (size_t i = 1; i < names.size(); ++i)
-            otherChords << (i > 1 ? "  |  " : "") << juce::String (names[i]);
-    }
-
-    status.clear();
-
-    for (const int note : newHeld)
-        if (fretlumen::positions (note, tuning).empty())
-            status << (status.isEmpty() ? "" : ", ") << juce::String (fretlumen::noteName (note, middleC, flats));
-
-    if (status.isNotEmpty())
-        status = "Outside guitar range: " + status;
-    else if (view == 0 && !newHeld.empty())
-        status = shapes.empty() ? "No compact exact voicing - view all positions."
-                                : "Suggested voicing - exact pitches, no added notes.";
-
-    heldNotes = std::move (newHeld);
-    lastTuning = tuning;
-    lastView = view;
+    displayModel.rebuild (settings(), juce::Time::getMillisecondCounterHiRes(), labelsChanged);
 }
 
 void FretlumenEditor::selectShape (int step)
 {
-    if (shapes.empty())
-        return;
+    if (displayModel.selectShape (step, processorRef.tuning()))
+        repaint();
+}
 
-    const int n = (int)shapes.size();
-    shapeIndex = (shapeIndex + step + n) % n;
-    shape = shapes[(size_t)shapeIndex];
-    hasShape = true;
-
-    shown.clear();
-    showPlayedStrings (shown, shape, processorRef.tuning());
+void FretlumenEditor::clear()
+{
+    processorRef.clearNotes();
+    displayModel.clear(); // the neck empties now rather than at the audio thread's next block
+    rebuild (true);
     repaint();
 }
 
@@ -381,30 +266,14 @@ void FretlumenEditor::timerCallback()
 
 void FretlumenEditor::refresh()
 {
-    processorRef.readSnapshot (snapshot);
+    processorRef.readSnapshot (displayModel.snapshot);
     syncControls();
+    rebuild (false); // the model itself notices a change of the note names
+    displayModel.pruneTrails (juce::Time::getMillisecondCounterHiRes());
 
-    const int code = (int)processorRef.value ("middleC") * 2 + (processorRef.value ("flats") > 0.5f ? 1 : 0);
-    const bool labelsChanged = code != labelMode;
-
-    if (labelsChanged)
-        labelMode = code;
-
-    rebuild (labelsChanged);
-    pruneTrails (juce::Time::getMillisecondCounterHiRes());
-
-    const bool canStep = lastView == 0 && shapes.size() >= 2;
+    const bool canStep = displayModel.canStep();
     prevShapeButton.setEnabled (canStep);
     nextShapeButton.setEnabled (canStep);
 
     repaint();
-}
-
-void FretlumenEditor::pruneTrails (double now)
-{
-    // Stable and in place: the survivors keep their paint order, nothing is allocated.
-    trails.erase (std::remove_if (trails.begin(), trails.end(),
-                                  [this, now] (const Trail& t)
-                                  { return now - t.releasedAt >= fadeMs || snapshot[(size_t)t.position.note].held; }),
-                  trails.end());
 }

@@ -1,30 +1,33 @@
 #pragma once
 
+#include "Design.h"
+#include "DisplayModel.h"
 #include "PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <utility>
-#include <vector>
 
 namespace fretlumen
 {
-
 // Editor-wide palette, shared by the controls and the paint pass.
-inline const juce::Colour amber{ 0xFFFFB65Cu };
-inline const juce::Colour cream{ 0xFFF2E9D5u };
-inline const juce::Colour stone{ 0xFFAAA89Eu };
-inline const juce::Colour teal{ 0xFF8BD5DBu };
-inline const juce::Colour ink{ 0xFF181B1Cu };
+inline const juce::Colour amber{ design::colour::amber };
+inline const juce::Colour cream{ design::colour::cream };
+inline const juce::Colour stone{ design::colour::stone };
+inline const juce::Colour teal{ design::colour::teal };
+inline const juce::Colour ink{ design::colour::ink };
 
-/** Brightness of a released note: 1 at the release, 0 from 500 ms on. */
-float fadeLevel (double now, double releasedAt);
+/** A palette entry of the design as a JUCE colour. */
+inline juce::Colour colourOf (std::uint32_t argb)
+{
+    return juce::Colour (argb);
+}
 
-/** Lowest and highest note of the keyboard strip for the held notes: four octaves
-    around the chord's middle, or whole octaves spanning every held note. */
-std::pair<int, int> keyboardRange (const std::vector<int>& heldNotes);
-
+/** A design rectangle as a JUCE one. */
+inline juce::Rectangle<float> rectOf (design::Rect r)
+{
+    return { r.x, r.y, r.w, r.h };
+}
 } // namespace fretlumen
 
 //==============================================================================
@@ -39,29 +42,25 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** What the editor shows now. */
+    const fretlumen::DisplayModel& model() const { return displayModel; }
+
 private:
     void timerCallback() override;
 
-    friend struct FretlumenEditorTestAccess; // lets tests and benchmarks look at the display model
-
-    /** One released marker still fading out. */
-    struct Trail
-    {
-        fretlumen::Position position;
-        double releasedAt;
-    };
+    friend struct FretlumenEditorTestAccess; // lets tests and benchmarks reach the controls and run a pass
 
     //==============================================================================
     void syncControls();
-    void place (juce::Component& component, int x, int y, int w, int h);
+    void place (juce::Component& component, fretlumen::design::Rect designRect);
     void refresh();
+    fretlumen::ModelSettings settings() const;
     void rebuild (bool labelsChanged);
     void selectShape (int step);
-    void pruneTrails (double now); // drops trails that are over or held again
+    void clear();
 
-    float fretX (int fret) const;
-    float stringY (int string) const;
-    void marker (juce::Graphics& g, fretlumen::Position p, float level);
+    /** The neck view as the parameters set it now. */
+    fretlumen::design::NeckView neckView() const;
 
     struct PaintPass; // one paint pass, region by region (PluginEditorPaint.cpp)
 
@@ -76,18 +75,7 @@ private:
     std::array<juce::Slider, 6> stringSliders;
 
     //==============================================================================
-    fretlumen::Snapshot snapshot{};
-    fretlumen::Tuning lastTuning{};
-    std::vector<int> heldNotes;
-    std::vector<fretlumen::Shape> shapes;
-    std::vector<fretlumen::Position> shown;
-    std::vector<Trail> trails;
-    fretlumen::Shape shape;
-    bool hasShape = false;
-    int shapeIndex = 0;
-    int lastView = -1;
-    int labelMode = -1;
-    juce::String chordName, otherChords, status;
+    fretlumen::DisplayModel displayModel;
 
     //==============================================================================
     juce::TooltipWindow tooltipWindow{ this, 650 }; // a tip appears after 650 ms

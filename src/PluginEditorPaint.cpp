@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "Parameters.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,38 +10,13 @@
 
 namespace
 {
-
-//==============================================================================
-constexpr float designWidth = 1120.0f;
-constexpr float designHeight = 760.0f;
-constexpr float offView = -10000.0f; // fretX of a fret the view does not show
-
-// The neck.
-constexpr float boardLeft = 110.0f, boardTop = 245.0f, boardWidth = 900.0f, boardHeight = 243.0f;
-constexpr float wireTop = 246.0f, wireBottom = 487.0f;
-constexpr float openColumn = 76.0f;
-constexpr float stringLeft = 109.0f, stringRight = 1011.0f;
-
-// Literal colours of the picture; the palette shared with the controls is in the header.
-const juce::Colour windowFill{ 0xFF111415u };
-const juce::Colour gradientTop{ 0xFF222526u };
-const juce::Colour divider{ 0xFF42413Bu };
-const juce::Colour logoBlackKey{ 0xFF161818u };
-const juce::Colour lightOn{ 0xFFA6ED72u }, lightOff{ 0xFF475143u };
-const juce::Colour boardTopColour{ 0xFF513522u }, boardBottomColour{ 0xFF241C17u };
-const juce::Colour grain{ 0xFFAD8654u };
-const juce::Colour wire{ 0xFFA39B8Bu };
-const juce::Colour inlay{ 0xFFC1B59Bu };
-const juce::Colour stringColour{ 0xFFD4C9B4u };
-const juce::Colour markerBody{ 0xFF76420Du };
-const juce::Colour whiteKey{ 0xFFDCD6C7u }, blackKey{ 0xFF1A1B1Cu };
-const juce::Colour octaveLabel{ 0xFF252525u };
+namespace design = fretlumen::design;
+namespace param = fretlumen::param;
+using fretlumen::colourOf;
 
 constexpr int centredLeft = juce::Justification::centredLeft;
 constexpr int centredRight = juce::Justification::centredRight;
 constexpr int centred = juce::Justification::centred;
-
-constexpr double activityMs = 160.0; // how long the MIDI light stays on after an event
 
 //==============================================================================
 /** Every caption of the editor goes through here: the one place that builds a font. */
@@ -55,179 +32,68 @@ void text (juce::Graphics& g, const juce::String& s, float x, float y, float w, 
     g.drawText (s, juce::Rectangle<float> (x, y, w, h), juce::Justification (justification), true);
 }
 
-bool isBlackKey (int note)
+void fill (juce::Graphics& g, design::Rect r, float corner)
 {
-    switch (note % 12)
-    {
-    case 1:
-    case 3:
-    case 6:
-    case 8:
-    case 10:
-        return true;
-    default:
-        return false;
-    }
+    g.fillRoundedRectangle (r.x, r.y, r.w, r.h, corner);
 }
 
-//==============================================================================
-/** What part of the neck the view shows, read from the parameters at each use. */
-struct NeckView
+/** What one paint pass reads of the parameters, read once so that a host changing them
+    meanwhile cannot mix two settings in one picture. */
+struct Settings
 {
-    int span, first;
-    double scale;
-    bool mirrored;
-
-    explicit NeckView (const FretlumenProcessor& p)
-    {
-        const bool all = p.value ("zoom") > 0.5f;
-        span = all ? 24 : 12;
-        first = all ? 1 : (int)p.value ("firstFret");
-        scale = all ? 0.75 : 0.5; // so the last wire of either span lands on the board's right edge
-        mirrored = p.value ("left") > 0.5f;
-    }
-
-    /** The line between fret spaces k and k + 1 of the view, unmirrored; 0 is the nut. */
-    float wireLine (int k) const { return (float)(110.0 + 900.0 * (1.0 - std::pow (2.0, -k / 12.0)) / scale); }
-
-    float mirror (float x) const { return mirrored ? designWidth - x : x; }
-
-    float fretX (int fret) const
-    {
-        if (fret <= 0)
-            return mirror (openColumn);
-
-        if (fret < first || fret >= first + span)
-            return offView;
-
-        const int k = fret - first;
-        return mirror ((wireLine (k) + wireLine (k + 1)) / 2.0f);
-    }
-
-    bool showsAll() const { return span == 24; }
-    float markerRadius() const { return showsAll() ? 12.0f : 17.0f; }
+    design::NeckView view;
+    fretlumen::Tuning tuning;
+    int middleC;
+    bool flats, labels;
 };
 
-bool outsideView (float x)
-{
-    return x < 0.0f || x > designWidth;
-}
-
 /** Everything the backdrop depends on: the size in pixels, the neck view, the names, the tuning. */
-std::array<float, 14> backdropKeyOf (const FretlumenProcessor& p, const fretlumen::Tuning& tuning, int width,
-                                     int height, float pixelScale)
+std::array<float, 14> backdropKeyOf (const Settings& s, int width, int height, float pixelScale)
 {
-    const NeckView view (p);
     std::array<float, 14> key{ (float)width,
                                (float)height,
                                pixelScale,
-                               (float)view.span,
-                               (float)view.first,
-                               view.mirrored ? 1.0f : 0.0f,
-                               p.value ("flats") > 0.5f ? 1.0f : 0.0f,
-                               (float)(int)p.value ("middleC") };
-    std::copy (tuning.begin(), tuning.end(), key.end() - (std::ptrdiff_t)tuning.size());
+                               (float)s.view.span,
+                               (float)s.view.first,
+                               s.view.mirrored ? 1.0f : 0.0f,
+                               s.flats ? 1.0f : 0.0f,
+                               (float)s.middleC };
+    std::copy (s.tuning.begin(), s.tuning.end(), key.end() - (std::ptrdiff_t)s.tuning.size());
     return key;
 }
 
 } // namespace
 
 //==============================================================================
-std::pair<int, int> fretlumen::keyboardRange (const std::vector<int>& heldNotes)
-{
-    if (heldNotes.empty())
-        return { 36, 83 };
-
-    const auto [lowest, highest] = std::minmax_element (heldNotes.begin(), heldNotes.end());
-    const int a = *lowest, b = *highest, s = a + b;
-
-    // Four octaves from one octave below the octave that holds the chord's middle...
-    const int lo = s < 24 ? 0 : std::min (12 * (s / 24), 96) - 12;
-    const int hi = std::min (lo, 80) + 47;
-
-    if (a >= lo && b <= hi)
-        return { lo, hi };
-
-    // ...or, when the held notes do not fit that, whole octaves from the lowest to the highest.
-    return { 12 * (a / 12), std::min (12 * (b / 12) + 11, 127) };
-}
-
-//==============================================================================
-float FretlumenEditor::fretX (int fret) const
-{
-    return NeckView (processorRef).fretX (fret);
-}
-
-float FretlumenEditor::stringY (int string) const
-{
-    return 261.0f + 42.0f * (float)(5 - string);
-}
-
-void FretlumenEditor::marker (juce::Graphics& g, fretlumen::Position p, float level)
-{
-    const float x = fretX (p.fret);
-
-    if (level <= 0.0f || outsideView (x))
-        return;
-
-    const float y = stringY (p.string);
-    const NeckView view (processorRef);
-    const float r = view.markerRadius();
-
-    // Four translucent discs pile up into a glow that is densest next to the marker.
-    for (const float d : { 12.0f, 9.0f, 6.0f, 3.0f })
-    {
-        g.setColour (fretlumen::amber.withAlpha (level * 0.025f));
-        g.fillEllipse (x - r - d, y - r - d, 2.0f * (r + d), 2.0f * (r + d));
-    }
-
-    g.setColour (markerBody.withAlpha (level * 0.95f));
-    g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
-    g.setColour (fretlumen::amber.withAlpha (level));
-    g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.7f);
-
-    if (processorRef.value ("labels") > 0.5f)
-    {
-        const auto name =
-            fretlumen::noteName (p.note, (int)processorRef.value ("middleC"), processorRef.value ("flats") > 0.5f);
-        text (g, juce::String (name), x - r - 5.0f, y - 11.0f, 2.0f * r + 10.0f, 22.0f, view.showsAll() ? 10.0f : 13.0f,
-              fretlumen::cream.withAlpha (level), centred);
-    }
-}
-
-//==============================================================================
 /** One paint pass, region by region in the order they are painted. */
 struct FretlumenEditor::PaintPass
 {
-    FretlumenEditor& editor;
+    const FretlumenEditor& editor;
     juce::Graphics& g;
+    const Settings& settings;
     double now = 0.0;
 
-    FretlumenProcessor& processor() const { return editor.processorRef; }
-    int middleC() const { return (int)processor().value ("middleC"); }
-    bool flats() const { return processor().value ("flats") > 0.5f; }
+    const fretlumen::DisplayModel& model() const { return editor.displayModel; }
+    const design::NeckView& view() const { return settings.view; }
 
-    float levelOf (int note) const
+    juce::String noteName (int note) const
     {
-        const auto& visual = editor.snapshot[(size_t)note];
-
-        if (visual.held)
-            return 1.0f;
-
-        return visual.releasedAt < 0.0 ? 0.0f : fretlumen::fadeLevel (now, visual.releasedAt);
+        return juce::String (fretlumen::noteName (note, settings.middleC, settings.flats));
     }
 
     //==============================================================================
     void background() const
     {
+        const auto windowFill = colourOf (design::colour::windowFill);
         g.fillAll (windowFill);
-        g.setGradientFill (juce::ColourGradient (gradientTop, 0.0f, 0.0f, windowFill, 0.0f, designHeight, false));
-        g.fillRect (0.0f, 0.0f, designWidth, designHeight);
+        g.setGradientFill (juce::ColourGradient (colourOf (design::colour::gradientTop), 0.0f, 0.0f, windowFill, 0.0f,
+                                                 (float)design::height, false));
+        g.fillRect (0.0f, 0.0f, (float)design::width, (float)design::height);
     }
 
     void dividers() const
     {
-        g.setColour (divider);
+        g.setColour (colourOf (design::colour::divider));
 
         for (const float y : { 72.0f, 127.0f, 583.0f, 645.0f, 697.0f })
             g.drawLine (25.0f, y, 1095.0f, y, 1.0f);
@@ -241,7 +107,7 @@ struct FretlumenEditor::PaintPass
         for (const float x : { 31.0f, 41.0f, 51.0f, 61.0f })
             g.fillRoundedRectangle (x, 23.0f, 7.0f, 33.0f, 1.0f);
 
-        g.setColour (logoBlackKey);
+        g.setColour (colourOf (design::colour::logoBlackKey));
 
         for (const float x : { 37.0f, 47.0f, 57.0f })
             g.fillRect (x, 23.0f, 4.0f, 19.0f);
@@ -263,9 +129,9 @@ struct FretlumenEditor::PaintPass
 
     void activityLight() const
     {
-        const bool lit = now - processor().lastEventTime.load() < activityMs;
-        g.setColour (lit ? lightOn : lightOff);
-        g.fillEllipse (977.0f, 33.0f, 9.0f, 9.0f);
+        const bool lit = now - editor.processorRef.lastEventTime.load() < design::activityMs;
+        g.setColour (colourOf (lit ? design::colour::lightOn : design::colour::lightOff));
+        g.fillEllipse (fretlumen::rectOf (design::activityLight));
     }
 
     void activityCaption() const { text (g, "MIDI IN", 995, 24, 90, 27, 13, fretlumen::cream, centredLeft); }
@@ -278,7 +144,7 @@ struct FretlumenEditor::PaintPass
         bool anyHeld = false;
         double latest = -1.0;
 
-        for (const auto& visual : editor.snapshot)
+        for (const auto& visual : model().snapshot)
         {
             anyHeld = anyHeld || visual.held;
             latest = std::max (latest, visual.releasedAt);
@@ -289,13 +155,13 @@ struct FretlumenEditor::PaintPass
 
         if (anyHeld)
         {
-            s = editor.chordName;
+            s = model().chordName();
         }
         else if (latest >= 0.0)
         {
-            if (const float level = fretlumen::fadeLevel (now, latest); level > 0.0f)
+            if (const float level = design::fadeLevel (now, latest); level > 0.0f)
             {
-                s = editor.chordName;
+                s = model().chordName();
                 alpha = level;
             }
         }
@@ -307,12 +173,12 @@ struct FretlumenEditor::PaintPass
     {
         juce::String s = "Notes glow while held, then dissolve over 0.5 seconds.";
 
-        if (!editor.heldNotes.empty())
+        if (!model().heldNotes().empty())
         {
             juce::StringArray names;
 
-            for (const int note : editor.heldNotes)
-                names.add (juce::String (fretlumen::noteName (note, middleC(), flats())));
+            for (const int note : model().heldNotes())
+                names.add (noteName (note));
 
             s = "Held: " + names.joinIntoString ("  ");
         }
@@ -322,30 +188,34 @@ struct FretlumenEditor::PaintPass
 
     void secondLine() const
     {
-        const auto s = editor.otherChords.isNotEmpty() ? "Also: " + editor.otherChords : editor.status;
-        const auto colour = editor.status.startsWith ("Outside") ? fretlumen::amber : fretlumen::stone;
+        const auto& status = model().status();
+        const auto s = model().otherChords().isNotEmpty() ? "Also: " + model().otherChords() : status;
+        const auto colour = status.startsWith ("Outside") ? fretlumen::amber : fretlumen::stone;
         text (g, s, 35, 214, 700, 23, 12, colour, centredLeft);
     }
 
     void voicingCounter() const
     {
-        if (editor.lastView != 0 || editor.shapes.empty())
+        if (!model().showsVoicing())
             return;
 
-        const auto s = juce::String (editor.shapeIndex + 1) + " / " + juce::String ((int)editor.shapes.size());
+        const auto s = juce::String (model().shapeIndex() + 1) + " / " + juce::String ((int)model().shapes().size());
         text (g, s, 1008, 193, 77, 27, 12, fretlumen::stone, centred);
     }
 
     //==============================================================================
     void board() const
     {
-        g.setGradientFill (juce::ColourGradient (boardTopColour, boardLeft, boardTop, boardBottomColour, boardLeft,
-                                                 boardTop + boardHeight, false));
-        g.fillRoundedRectangle (boardLeft, boardTop, boardWidth, boardHeight, 7.0f);
+        const auto& b = design::board;
+        g.setGradientFill (juce::ColourGradient (colourOf (design::colour::boardTop), b.x, b.y,
+                                                 colourOf (design::colour::boardBottom), b.x, b.bottom(), false));
+        fill (g, b, 7.0f);
     }
 
     void woodGrain() const
     {
+        const auto grain = colourOf (design::colour::grain);
+
         for (int i = 0; i < 70; ++i)
         {
             const float y0 = 247.0f + 3.4f * (float)i;
@@ -354,35 +224,39 @@ struct FretlumenEditor::PaintPass
         }
     }
 
-    void nutAndWires (const NeckView& view) const
+    void nutAndWires() const
     {
+        const auto wire = colourOf (design::colour::wire);
+
         // Only a view that starts at fret 1 shows the nut itself; otherwise the line is a wire.
-        const bool nut = view.first == 1;
+        const bool nut = view().first == 1;
         g.setColour (nut ? fretlumen::cream : wire);
-        const float x0 = view.mirror (view.wireLine (0));
-        g.drawLine (x0, wireTop, x0, wireBottom, nut ? 5.0f : 2.0f);
+        const float x0 = view().mirror (view().wireLine (0));
+        g.drawLine (x0, design::wireTop, x0, design::wireBottom, nut ? 5.0f : 2.0f);
 
         g.setColour (wire);
 
-        for (int k = 1; k <= view.span; ++k)
+        for (int k = 1; k <= view().span; ++k)
         {
-            const float x = view.mirror (view.wireLine (k));
-            g.drawLine (x, wireTop, x, wireBottom, 2.0f);
+            const float x = view().mirror (view().wireLine (k));
+            g.drawLine (x, design::wireTop, x, design::wireBottom, 2.0f);
         }
     }
 
-    void fretNumbersAndInlays (const NeckView& view) const
+    void fretNumbersAndInlays() const
     {
-        for (int f = view.first; f < view.first + view.span; ++f)
+        const auto inlay = colourOf (design::colour::inlay).withAlpha (0.5f);
+
+        for (int f = view().first; f < view().first + view().span; ++f)
         {
-            const float x = editor.fretX (f);
-            text (g, juce::String (f), x - 16.0f, 493, 32, 24, view.showsAll() ? 10.0f : 12.0f, fretlumen::stone,
+            const float x = view().fretX (f);
+            text (g, juce::String (f), x - 16.0f, 493, 32, 24, view().showsAll() ? 10.0f : 12.0f, fretlumen::stone,
                   centred);
 
-            if (f > fretlumen::highestFret)
+            if (f > design::highestFret)
                 continue;
 
-            g.setColour (inlay.withAlpha (0.5f));
+            g.setColour (inlay);
 
             switch (f % 12)
             {
@@ -402,54 +276,81 @@ struct FretlumenEditor::PaintPass
         }
     }
 
-    void strings (const NeckView& view, const fretlumen::Tuning& tuning) const
+    void strings() const
     {
-        const float nameX = view.mirrored ? 1084.0f : 26.0f;
+        const float nameX = view().mirrored ? 1084.0f : 26.0f;
 
         for (int s = 0; s < 6; ++s)
         {
-            const float y = editor.stringY (s);
-            g.setColour (stringColour);
-            g.drawLine (stringLeft, y, stringRight, y, 0.7f + 0.28f * (float)(5 - s));
-            text (g, juce::String (fretlumen::pitchName (tuning[(size_t)s], flats())), nameX, y - 12.0f, 32, 24, 14,
-                  fretlumen::cream, centred);
+            const float y = design::stringY (s);
+            g.setColour (colourOf (design::colour::string));
+            g.drawLine (design::stringLeft, y, design::stringRight, y, 0.7f + 0.28f * (float)(5 - s));
+            text (g, juce::String (fretlumen::pitchName (settings.tuning[(size_t)s], settings.flats)), nameX,
+                  y - 12.0f, 32, 24, 14, fretlumen::cream, centred);
         }
     }
 
-    void markers (const fretlumen::Tuning& tuning) const
+    void marker (fretlumen::Position p, float level) const
+    {
+        const float x = view().fretX (p.fret);
+
+        if (level <= 0.0f || design::outsideView (x))
+            return;
+
+        const float y = design::stringY (p.string);
+        const float r = view().markerRadius();
+
+        // Four translucent discs pile up into a glow that is densest next to the marker.
+        for (const float d : { 12.0f, 9.0f, 6.0f, 3.0f })
+        {
+            g.setColour (fretlumen::amber.withAlpha (level * 0.025f));
+            g.fillEllipse (x - r - d, y - r - d, 2.0f * (r + d), 2.0f * (r + d));
+        }
+
+        g.setColour (colourOf (design::colour::markerBody).withAlpha (level * 0.95f));
+        g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+        g.setColour (fretlumen::amber.withAlpha (level));
+        g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.7f);
+
+        if (settings.labels)
+            text (g, noteName (p.note), x - r - 5.0f, y - 11.0f, 2.0f * r + 10.0f, 22.0f,
+                  view().showsAll() ? 10.0f : 13.0f, fretlumen::cream.withAlpha (level), centred);
+    }
+
+    void markers() const
     {
         // Without a voicing to show, every pitch is drawn at every place, fading ones included.
-        if (editor.lastView == 1 || (editor.shapes.empty() && !editor.heldNotes.empty()))
+        if (model().showsEveryPosition())
         {
             for (int n = 0; n < 128; ++n)
             {
-                const float level = levelOf (n);
+                const float level = model().levelOf (n, now);
 
                 if (level <= 0.0f)
                     continue;
 
-                for (const auto& p : fretlumen::positions (n, tuning))
-                    editor.marker (g, p, level);
+                for (const auto& p : fretlumen::positions (n, settings.tuning))
+                    marker (p, level);
             }
 
             return;
         }
 
-        for (const auto& trail : editor.trails)
-            editor.marker (g, trail.position, fretlumen::fadeLevel (now, trail.releasedAt));
+        for (const auto& trail : model().trails())
+            marker (trail.position, design::fadeLevel (now, trail.releasedAt));
 
-        for (const auto& p : editor.shown)
-            editor.marker (g, p, 1.0f);
+        for (const auto& p : model().shown())
+            marker (p, 1.0f);
     }
 
     void mutedStrings() const
     {
-        if (editor.lastView != 0 || editor.shapes.empty())
+        if (!model().showsVoicing())
             return;
 
         for (int s = 0; s < 6; ++s)
-            if (editor.shape.frets[(size_t)s] < 0)
-                text (g, "x", editor.fretX (0) - 12.0f, editor.stringY (s) - 14.0f, 24, 28, 20, fretlumen::stone,
+            if (model().shape().frets[(size_t)s] < 0)
+                text (g, "x", view().fretX (0) - 12.0f, design::stringY (s) - 14.0f, 24, 28, 20, fretlumen::stone,
                       centred);
     }
 
@@ -457,9 +358,9 @@ struct FretlumenEditor::PaintPass
     {
         juce::String s = "Play a note or chord";
 
-        if (!editor.heldNotes.empty())
-            s = (editor.lastView != 0 || editor.shapes.empty()) ? juce::String ("Every matching exact pitch")
-                                                                : juce::String (editor.shape.tab());
+        if (!model().heldNotes().empty())
+            s = model().showsVoicing() ? juce::String (model().shape().tab())
+                                       : juce::String ("Every matching exact pitch");
 
         text (g, s, 32, 536, 350, 29, 14, fretlumen::cream, centredLeft);
     }
@@ -468,8 +369,8 @@ struct FretlumenEditor::PaintPass
     {
         int outside = 0;
 
-        for (const auto& p : editor.shown)
-            if (outsideView (editor.fretX (p.fret)))
+        for (const auto& p : model().shown())
+            if (design::outsideView (view().fretX (p.fret)))
                 ++outside;
 
         if (outside > 0)
@@ -480,15 +381,14 @@ struct FretlumenEditor::PaintPass
     }
 
     //==============================================================================
-    void tuningCaptions (const fretlumen::Tuning& tuning) const
+    void tuningCaptions() const
     {
         text (g, "CUSTOM OPEN STRINGS  /  MIDI NOTE NUMBERS", 33, 585, 800, 17, 9, fretlumen::stone, centredLeft);
 
         // Guitarists number strings from the top, so the lowest string (index 0) is string 6.
         for (int j = 0; j < 6; ++j)
         {
-            const auto s = juce::String (6 - j) + ": " +
-                           juce::String (fretlumen::noteName (tuning[(size_t)j], middleC(), flats()));
+            const auto s = juce::String (6 - j) + ": " + noteName (settings.tuning[(size_t)j]);
             text (g, s, 34.0f + 162.0f * (float)j, 605, 78, 25, 12, fretlumen::cream, centredRight);
         }
     }
@@ -497,48 +397,46 @@ struct FretlumenEditor::PaintPass
 
     void keyboard() const
     {
-        const auto [lo, hi] = fretlumen::keyboardRange (editor.heldNotes);
-        const int octaveMiddleC = middleC();
+        const auto [lo, hi] = design::keyboardRange (model().heldNotes());
 
         int whiteKeys = 0;
 
         for (int n = lo; n <= hi; ++n)
-            if (!isBlackKey (n))
+            if (!design::isBlackKey (n))
                 ++whiteKeys;
 
-        const float w = 1052.0f / (float)whiteKeys;
-
-        text (g, "KEYBOARD INPUT", 34, 647, 220, 13, 8, fretlumen::stone, centredLeft);
-
+        const auto whiteKey = colourOf (design::colour::whiteKey);
+        const auto octaveLabel = colourOf (design::colour::octaveLabel);
         int i = 0;
 
         for (int n = lo; n <= hi; ++n)
         {
-            if (isBlackKey (n))
+            if (design::isBlackKey (n))
                 continue;
 
-            const float x = 34.0f + (float)i * w;
-            g.setColour (whiteKey.interpolatedWith (fretlumen::amber, levelOf (n)));
-            g.fillRoundedRectangle (x, 663.0f, w - 1.0f, 29.0f, 2.0f);
+            const auto key = design::whiteKey (i, whiteKeys);
+            g.setColour (whiteKey.interpolatedWith (fretlumen::amber, model().levelOf (n, now)));
+            fill (g, key, 2.0f);
 
-            if (n % 12 == 0)
-                text (g, juce::String (fretlumen::noteName (n, octaveMiddleC, false)), x, 679, w - 1.0f, 10, 7,
+            if (n % 12 == 0) // octave labels always in sharp spelling: they name only Cs
+                text (g, juce::String (fretlumen::noteName (n, settings.middleC, false)), key.x, 679, key.w, 10, 7,
                       octaveLabel, centred);
             ++i;
         }
 
         // Black keys go over the white keys' edges, so they come second.
+        const auto blackKey = colourOf (design::colour::blackKey);
         i = 0;
 
         for (int n = lo; n <= hi; ++n)
         {
-            if (isBlackKey (n))
+            if (design::isBlackKey (n))
                 continue;
 
-            if (n < hi && isBlackKey (n + 1))
+            if (n < hi && design::isBlackKey (n + 1))
             {
-                g.setColour (blackKey.interpolatedWith (fretlumen::amber, levelOf (n + 1)));
-                g.fillRoundedRectangle (34.0f + (float)(i + 1) * w - 0.3f * w, 662.0f, 0.6f * w, 19.0f, 1.0f);
+                g.setColour (blackKey.interpolatedWith (fretlumen::amber, model().levelOf (n + 1, now)));
+                fill (g, design::blackKeyAfter (i, whiteKeys), 1.0f);
             }
             ++i;
         }
@@ -558,7 +456,7 @@ struct FretlumenEditor::PaintPass
     // lies under any of it, so drawing the backdrop first from its image and the live
     // regions over it gives the picture of painting all regions in their order.
 
-    void backdropLayer (const fretlumen::Tuning& tuning) const
+    void backdropLayer() const
     {
         background();
         dividers();
@@ -567,19 +465,18 @@ struct FretlumenEditor::PaintPass
         activityCaption();
         tuningLabel();
 
-        const NeckView view (processor());
         board();
         woodGrain();
-        nutAndWires (view);
-        fretNumbersAndInlays (view);
-        strings (view, tuning);
+        nutAndWires();
+        fretNumbersAndInlays();
+        strings();
 
-        tuningCaptions (tuning);
+        tuningCaptions();
         keyboardCaption();
         footer();
     }
 
-    void liveLayer (const fretlumen::Tuning& tuning) const
+    void liveLayer() const
     {
         activityLight();
         headline();
@@ -587,7 +484,7 @@ struct FretlumenEditor::PaintPass
         secondLine();
         voicingCounter();
 
-        markers (tuning);
+        markers();
         mutedStrings();
         tablature();
         visibility();
@@ -600,14 +497,16 @@ struct FretlumenEditor::PaintPass
 void FretlumenEditor::paint (juce::Graphics& g)
 {
     const juce::Graphics::ScopedSaveState saved (g);
-    const auto designScale =
-        juce::AffineTransform::scale ((float)getWidth() / designWidth, (float)getHeight() / designHeight);
+    const auto designScale = juce::AffineTransform::scale ((float)getWidth() / (float)design::width,
+                                                           (float)getHeight() / (float)design::height);
     const auto now = juce::Time::getMillisecondCounterHiRes(); // one clock reading for the whole picture
-    const auto tuning = processorRef.tuning();                 // one reading for the strings and their captions
+    const Settings settings{ neckView(), processorRef.tuning(), param::whole (processorRef.value (param::middleC)),
+                             param::isOn (processorRef.value (param::flats)),
+                             param::isOn (processorRef.value (param::labels)) };
 
     // The backdrop is drawn at the device's pixel size, so showing it is a plain copy.
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto key = backdropKeyOf (processorRef, tuning, getWidth(), getHeight(), pixelScale);
+    const auto key = backdropKeyOf (settings, getWidth(), getHeight(), pixelScale);
 
     if (key != backdropKey || !backdrop.isValid())
     {
@@ -615,7 +514,7 @@ void FretlumenEditor::paint (juce::Graphics& g)
                                 juce::jmax (1, juce::roundToInt ((float)getHeight() * pixelScale)), false);
         juce::Graphics bg (backdrop);
         bg.addTransform (designScale.scaled (pixelScale));
-        PaintPass{ *this, bg }.backdropLayer (tuning);
+        PaintPass{ *this, bg, settings }.backdropLayer();
         backdropKey = key;
     }
 
@@ -623,7 +522,5 @@ void FretlumenEditor::paint (juce::Graphics& g)
     g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / pixelScale));
 
     g.addTransform (designScale);
-    PaintPass pass{ *this, g };
-    pass.now = now;
-    pass.liveLayer (tuning);
+    PaintPass{ *this, g, settings, now }.liveLayer();
 }

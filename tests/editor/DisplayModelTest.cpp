@@ -1,16 +1,18 @@
-// The display model as the refresh cycle leaves it: held notes, names, status,
-// voicings, the positions drawn and the fading trails.
+// The display model on its own: held notes, names, status, voicings, the positions
+// drawn and the fading trails, driven by a snapshot and settings set by hand.
 
-#include "EditorFixture.h"
+#include "DisplayModel.h"
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
 namespace
 {
+using fretlumen::DisplayModel;
+using fretlumen::Position;
 
-using A = FretlumenEditorTestAccess;
-
-bool samePlace (const fretlumen::Position& a, const fretlumen::Position& b)
+bool samePlace (const Position& a, const Position& b)
 {
     return a.string == b.string && a.fret == b.fret && a.note == b.note;
 }
@@ -25,26 +27,56 @@ size_t everyPosition (const std::vector<int>& notes)
     return count;
 }
 
+class ModelTest : public ::testing::Test
+{
+protected:
+    void hold (const std::vector<int>& notes)
+    {
+        for (int n : notes)
+            model.snapshot[(size_t)n] = { true, -1.0 };
+    }
+
+    void release (const std::vector<int>& notes)
+    {
+        for (int n : notes)
+            model.snapshot[(size_t)n] = { false, now };
+    }
+
+    /** One refresh pass: rebuild, then prune; true when the rebuild was a full one. */
+    bool pass()
+    {
+        const bool rebuilt = model.rebuild (settings, now);
+        model.pruneTrails (now);
+        return rebuilt;
+    }
+
+    DisplayModel model;
+    fretlumen::ModelSettings settings{ fretlumen::standard, 0, false, 4 };
+    double now = 10000.0;
+};
+
 } // namespace
 
 //==============================================================================
-TEST_F (EditorTest, FirstPassRebuildsWithNothingHeld)
+TEST_F (ModelTest, theFirstPassRebuildsWithNothingHeldAndLaterQuietPassesDoNot)
 {
-    EXPECT_EQ (A::lastView (*editor), 0);
-    EXPECT_EQ (A::labelMode (*editor), 8); // middle C = C4, sharps
-    EXPECT_EQ (A::chordName (*editor), "");
-    EXPECT_EQ (A::status (*editor), "");
-    EXPECT_TRUE (A::shown (*editor).empty());
+    EXPECT_TRUE (pass());
+    EXPECT_EQ (model.view(), 0);
+    EXPECT_EQ (model.chordName(), "");
+    EXPECT_EQ (model.status(), "");
+    EXPECT_TRUE (model.shown().empty());
+
+    EXPECT_FALSE (pass());
 }
 
-TEST_F (EditorTest, HeldNotesAreNamedAndReported)
+TEST_F (ModelTest, heldNotesAreNamedAndReported)
 {
     static constexpr size_t all = 1000; // every position of every held note
 
     struct Row
     {
         std::vector<int> notes;
-        float view;
+        int view;
         const char* chordName;
         const char* otherChords;
         const char* status;
@@ -54,272 +86,268 @@ TEST_F (EditorTest, HeldNotesAreNamedAndReported)
     const char* const suggested = "Suggested voicing - exact pitches, no added notes.";
 
     const std::vector<Row> table{
-        { { 60 }, 0.0f, "C4", "", suggested, 1 },
-        { { 60 }, 1.0f, "C4", "", "", all },
-        { { 60, 64 }, 0.0f, "Held notes", "", suggested, 2 },
-        { { 60, 64, 67, 69 }, 0.0f, "C 6", "A minor 7/C", suggested, 4 },
+        { { 60 }, 0, "C4", "", suggested, 1 },
+        { { 60 }, 1, "C4", "", "", all },
+        { { 60, 64 }, 0, "Held notes", "", suggested, 2 },
+        { { 60, 64, 67, 69 }, 0, "C 6", "A minor 7/C", suggested, 4 },
         { { 48, 51, 54, 57 },
-          1.0f,
+          1,
           "C diminished 7",
           "D# diminished 7/C  |  F# diminished 7/C  |  A diminished 7/C",
           "",
           all },
         { { 48, 51, 54, 57 },
-          0.0f,
+          0,
           "C diminished 7",
           "D# diminished 7/C  |  F# diminished 7/C  |  A diminished 7/C",
           "No compact exact voicing - view all positions.",
           all },
-        { { 60, 62, 64, 65, 67, 69, 71 },
-          0.0f,
-          "Held notes",
-          "",
-          "No compact exact voicing - view all positions.",
-          all },
-        { { 30 }, 0.0f, "F#1", "", "Outside guitar range: F#1", 0 },
-        { { 30 }, 1.0f, "F#1", "", "Outside guitar range: F#1", 0 },
-        { { 30, 35, 60 }, 0.0f, "Held notes", "", "Outside guitar range: F#1, B1", all },
+        { { 60, 62, 64, 65, 67, 69, 71 }, 0, "Held notes", "", "No compact exact voicing - view all positions.", all },
+        { { 30 }, 0, "F#1", "", "Outside guitar range: F#1", 0 },
+        { { 30 }, 1, "F#1", "", "Outside guitar range: F#1", 0 },
+        { { 30, 35, 60 }, 0, "Held notes", "", "Outside guitar range: F#1, B1", all },
     };
 
     for (const auto& row : table)
     {
         const auto label = juce::String (row.chordName) + " in view " + juce::String (row.view);
-        hostSets ("view", row.view);
+        settings.view = row.view;
+        hold (row.notes);
+        pass();
 
-        juce::MidiBuffer on, off;
+        EXPECT_EQ (model.heldNotes(), row.notes) << label;
+        EXPECT_EQ (model.chordName(), row.chordName) << label;
+        EXPECT_EQ (model.otherChords(), row.otherChords) << label;
+        EXPECT_EQ (model.status(), row.status) << label;
+        EXPECT_EQ (model.shown().size(), row.shown == all ? everyPosition (row.notes) : row.shown) << label;
 
-        for (int n : row.notes)
-        {
-            on.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8)100), 0);
-            off.addEvent (juce::MidiMessage::noteOff (1, n), 0);
-        }
-
-        play (on);
-        tick();
-
-        EXPECT_EQ (A::heldNotes (*editor), row.notes) << label;
-        EXPECT_EQ (A::chordName (*editor), row.chordName) << label;
-        EXPECT_EQ (A::otherChords (*editor), row.otherChords) << label;
-        EXPECT_EQ (A::status (*editor), row.status) << label;
-        EXPECT_EQ (A::shown (*editor).size(), row.shown == all ? everyPosition (row.notes) : row.shown) << label;
-
-        play (off);
-        tick();
+        release (row.notes);
+        pass();
     }
 }
 
-TEST_F (EditorTest, OneNoteShowsTheFirstRankedVoicing)
+TEST_F (ModelTest, oneNoteShowsTheFirstRankedVoicing)
 {
-    press ({ 60 });
-    tick();
+    hold ({ 60 });
+    pass();
 
-    ASSERT_EQ (A::shown (*editor).size(), 1u);
-    EXPECT_TRUE (samePlace (A::shown (*editor)[0], { 4, 1, 60 })); // first fret of the B string
-    EXPECT_EQ (A::shapes (*editor).size(), 5u);
-    EXPECT_TRUE (A::hasShape (*editor));
+    ASSERT_EQ (model.shown().size(), 1u);
+    EXPECT_TRUE (samePlace (model.shown()[0], { 4, 1, 60 })); // first fret of the B string
+    EXPECT_EQ (model.shapes().size(), 5u);
+    EXPECT_TRUE (model.showsVoicing());
 }
 
-TEST_F (EditorTest, ReleasedNamesStayForTheHeadlineToFade)
+TEST_F (ModelTest, releasedNamesStayForTheHeadlineToFade)
 {
-    press ({ 60, 64, 67 });
-    tick();
+    hold ({ 60, 64, 67 });
+    pass();
     release ({ 60, 64, 67 });
-    tick();
+    pass();
 
-    EXPECT_TRUE (A::heldNotes (*editor).empty());
-    EXPECT_TRUE (A::shown (*editor).empty());
-    EXPECT_EQ (A::chordName (*editor), "C major");
-    EXPECT_EQ (A::status (*editor), "");
+    EXPECT_TRUE (model.heldNotes().empty());
+    EXPECT_TRUE (model.shown().empty());
+    EXPECT_EQ (model.chordName(), "C major");
+    EXPECT_EQ (model.status(), "");
 }
 
 //==============================================================================
-TEST_F (EditorTest, ReleaseInTheShapeViewLeavesATrailWhereverTheNoteWasDrawn)
+TEST_F (ModelTest, releaseInTheShapeViewLeavesATrailWhereverTheNoteWasDrawn)
 {
-    press ({ 60, 64, 67 });
-    tick();
-    const auto drawn = A::shown (*editor);
+    hold ({ 60, 64, 67 });
+    pass();
+    const auto drawn = model.shown();
 
     release ({ 60, 64, 67 });
-    tick();
+    pass();
 
-    const auto& trails = A::trails (*editor);
+    const auto& trails = model.trails();
     ASSERT_EQ (trails.size(), drawn.size());
 
     for (size_t i = 0; i < drawn.size(); ++i)
     {
         EXPECT_TRUE (samePlace (trails[i].position, drawn[i])) << i;
-        EXPECT_EQ (trails[i].releasedAt, A::snapshot (*editor)[(size_t)drawn[i].note].releasedAt) << i;
+        EXPECT_DOUBLE_EQ (trails[i].releasedAt, now) << i;
     }
 }
 
-TEST_F (EditorTest, ReleaseInAllPositionsLeavesNoTrail)
+TEST_F (ModelTest, releaseInAllPositionsLeavesNoTrail)
 {
-    hostSets ("view", 1.0f);
-    press ({ 60, 64, 67 });
-    tick();
+    settings.view = 1;
+    hold ({ 60, 64, 67 });
+    pass();
     release ({ 60, 64, 67 });
-    tick();
+    pass();
 
-    EXPECT_TRUE (A::trails (*editor).empty());
+    EXPECT_TRUE (model.trails().empty());
 }
 
-TEST_F (EditorTest, ReleasingOneNoteOfAChordTrailsOnlyThatNoteAndRestartsTheSelection)
+TEST_F (ModelTest, releasingOneNoteOfAChordTrailsOnlyThatNoteAndRestartsTheSelection)
 {
-    press ({ 60, 64, 67 });
-    tick();
-    click (A::nextShapeButton (*editor));
-    ASSERT_EQ (A::shapeIndex (*editor), 1);
+    hold ({ 60, 64, 67 });
+    pass();
+    model.selectShape (+1, settings.tuning);
+    ASSERT_EQ (model.shapeIndex(), 1);
 
     release ({ 64 });
-    tick();
+    pass();
 
-    ASSERT_EQ (A::trails (*editor).size(), 1u);
-    EXPECT_EQ (A::trails (*editor)[0].position.note, 64);
-    EXPECT_EQ (A::shapeIndex (*editor), 0);
+    ASSERT_EQ (model.trails().size(), 1u);
+    EXPECT_EQ (model.trails()[0].position.note, 64);
+    EXPECT_EQ (model.shapeIndex(), 0);
 }
 
-TEST_F (EditorTest, TrailsArePrunedExactly500MillisecondsAfterTheRelease)
+TEST_F (ModelTest, trailsArePrunedExactly500MillisecondsAfterTheRelease)
 {
-    press ({ 60 });
-    tick();
+    hold ({ 60 });
+    pass();
     release ({ 60 });
-    tick();
-    ASSERT_EQ (A::trails (*editor).size(), 1u);
-    const double releasedAt = A::trails (*editor)[0].releasedAt;
+    pass();
+    ASSERT_EQ (model.trails().size(), 1u);
 
-    A::pruneTrails (*editor, releasedAt + 499.9);
-    EXPECT_EQ (A::trails (*editor).size(), 1u);
+    model.pruneTrails (now + 499.9);
+    EXPECT_EQ (model.trails().size(), 1u);
 
-    A::pruneTrails (*editor, releasedAt + 500.0);
-    EXPECT_TRUE (A::trails (*editor).empty());
+    model.pruneTrails (now + 500.0);
+    EXPECT_TRUE (model.trails().empty());
 }
 
-TEST_F (EditorTest, PruningKeepsTheOrderOfTheRemainingTrails)
+TEST_F (ModelTest, pruningKeepsTheOrderOfTheRemainingTrails)
 {
-    press ({ 60, 64, 67 });
-    tick();
-    release ({ 60, 64, 67 });
-    tick();
-    auto& trails = A::trails (*editor);
-    ASSERT_EQ (trails.size(), 3u);
-    const int last = trails[2].position.note;
-    trails[0].releasedAt -= 1000.0; // long over
+    hold ({ 60, 64 });
+    pass();
+    release ({ 60 });
+    pass();
+    now += 300.0;
+    release ({ 64 });
+    pass();
+    ASSERT_EQ (model.trails().size(), 2u);
 
-    A::pruneTrails (*editor, juce::Time::getMillisecondCounterHiRes());
+    hold ({ 67 });
+    pass();
+    model.pruneTrails (now + 250.0); // the first trail is over, the second is not
 
-    ASSERT_EQ (trails.size(), 2u);
-    EXPECT_EQ (trails[1].position.note, last);
+    ASSERT_EQ (model.trails().size(), 1u);
+    EXPECT_EQ (model.trails()[0].position.note, 64);
 }
 
-TEST_F (EditorTest, TrailsAreDroppedWhenTheViewOrTuningChanges)
+TEST_F (ModelTest, trailsAreDroppedWhenTheViewOrTuningChanges)
 {
-    struct Row
+    for (const bool changeView : { true, false })
     {
-        const char* id;
-        float value;
-    };
-
-    for (const auto& row : { Row{ "view", 1.0f }, Row{ "string0", 38.0f } })
-    {
-        hostSets ("view", 0.0f);
-        hostSets ("string0", 40.0f);
-        press ({ 60, 64, 67 });
-        tick();
+        settings = { fretlumen::standard, 0, false, 4 };
+        hold ({ 60, 64, 67 });
+        pass();
         release ({ 60, 64, 67 });
-        tick();
-        ASSERT_FALSE (A::trails (*editor).empty()) << row.id;
+        pass();
+        ASSERT_FALSE (model.trails().empty());
 
-        hostSets (row.id, row.value);
-        tick();
+        if (changeView)
+            settings.view = 1;
+        else
+            settings.tuning = fretlumen::dropD;
 
-        EXPECT_TRUE (A::trails (*editor).empty()) << row.id;
+        pass();
+
+        EXPECT_TRUE (model.trails().empty()) << (changeView ? "view" : "tuning");
     }
 }
 
-TEST_F (EditorTest, PressingAFadingNoteAgainRemovesItsTrail)
+TEST_F (ModelTest, pressingAFadingNoteAgainRemovesItsTrail)
 {
-    press ({ 60 });
-    tick();
+    hold ({ 60 });
+    pass();
     release ({ 60 });
-    tick();
-    ASSERT_EQ (A::trails (*editor).size(), 1u);
+    pass();
+    ASSERT_EQ (model.trails().size(), 1u);
 
-    press ({ 60 });
-    tick();
+    hold ({ 60 });
+    pass();
 
-    EXPECT_TRUE (A::trails (*editor).empty());
+    EXPECT_TRUE (model.trails().empty());
 }
 
 //==============================================================================
-TEST_F (EditorTest, LabelModeChangeKeepsTheSelectedVoicingAtItsNewIndex)
+TEST_F (ModelTest, renamingKeepsTheSelectedVoicingAtItsNewIndex)
 {
-    press ({ 61, 65, 68 }); // C# major
-    tick();
-    ASSERT_GE (A::shapes (*editor).size(), 3u);
-    click (A::nextShapeButton (*editor));
-    click (A::nextShapeButton (*editor));
-    const auto selected = A::shape (*editor);
+    hold ({ 61, 65, 68 }); // C# major
+    pass();
+    ASSERT_GE (model.shapes().size(), 3u);
+    model.selectShape (+1, settings.tuning);
+    model.selectShape (+1, settings.tuning);
+    const auto selected = model.shape();
 
-    hostSets ("flats", 1.0f);
-    tick();
+    settings.flats = true;
+    EXPECT_TRUE (pass());
 
-    const auto& shapes = A::shapes (*editor);
-    const int index = A::shapeIndex (*editor);
+    const auto& shapes = model.shapes();
+    const int index = model.shapeIndex();
     ASSERT_LT ((size_t)index, shapes.size());
     EXPECT_EQ (shapes[(size_t)index], selected);
-    EXPECT_EQ (A::shape (*editor), selected);
-    EXPECT_EQ (A::chordName (*editor), "Db major");
-    EXPECT_TRUE (A::trails (*editor).empty());
+    EXPECT_EQ (model.shape(), selected);
+    EXPECT_EQ (model.chordName(), "Db major");
+    EXPECT_TRUE (model.trails().empty());
 }
 
-TEST_F (EditorTest, LabelCodeFollowsMiddleCAndSpelling)
+TEST_F (ModelTest, aNewMiddleCOctaveRenamesTheHeldNote)
 {
-    struct Row
-    {
-        const char* id;
-        float value;
-        int code;
-    };
+    hold ({ 60 });
+    pass();
 
-    for (const auto& row : { Row{ "middleC", 3.0f, 6 }, Row{ "flats", 1.0f, 7 }, Row{ "middleC", 5.0f, 11 } })
+    for (const auto& [octave, name] : { std::pair{ 3, "C3" }, std::pair{ 5, "C5" } })
     {
-        hostSets (row.id, row.value);
-        tick();
-        EXPECT_EQ (A::labelMode (*editor), row.code) << row.id;
+        settings.middleC = octave;
+        EXPECT_TRUE (pass());
+        EXPECT_EQ (model.chordName(), name);
+        EXPECT_FALSE (pass()); // and the pass after it is quiet again
     }
 }
 
-TEST_F (EditorTest, StepButtonsWrapRoundTheVoicings)
+TEST_F (ModelTest, steppingWrapsRoundTheVoicings)
 {
-    press ({ 60 });
-    tick();
-    const auto& shapes = A::shapes (*editor);
+    hold ({ 60 });
+    pass();
+    const auto shapes = model.shapes();
     ASSERT_EQ (shapes.size(), 5u);
 
-    click (A::prevShapeButton (*editor));
-    EXPECT_EQ (A::shapeIndex (*editor), 4);
-    EXPECT_EQ (A::shape (*editor), shapes[4]);
-    ASSERT_EQ (A::shown (*editor).size(), 1u);
-    EXPECT_EQ (A::shown (*editor)[0].fret, 20); // C4 on the low E string
+    model.selectShape (-1, settings.tuning);
+    EXPECT_EQ (model.shapeIndex(), 4);
+    EXPECT_EQ (model.shape(), shapes[4]);
+    ASSERT_EQ (model.shown().size(), 1u);
+    EXPECT_EQ (model.shown()[0].fret, 20); // C4 on the low E string
 
-    click (A::nextShapeButton (*editor));
-    EXPECT_EQ (A::shapeIndex (*editor), 0);
-    EXPECT_EQ (A::shape (*editor), shapes[0]);
+    model.selectShape (+1, settings.tuning);
+    EXPECT_EQ (model.shapeIndex(), 0);
+    EXPECT_EQ (model.shape(), shapes[0]);
 }
 
-TEST_F (EditorTest, SelectShapeWithNoVoicingsChangesNothing)
+TEST_F (ModelTest, steppingWithNoVoicingsChangesNothing)
 {
-    press ({ 60, 62, 64, 65, 67, 69, 71 });
-    tick();
-    const auto shownBefore = A::shown (*editor).size();
+    hold ({ 60, 62, 64, 65, 67, 69, 71 });
+    pass();
+    const auto shownBefore = model.shown().size();
 
-    A::selectShape (*editor, +1);
+    EXPECT_FALSE (model.selectShape (+1, settings.tuning));
 
-    EXPECT_EQ (A::shapeIndex (*editor), 0);
-    EXPECT_EQ (A::shown (*editor).size(), shownBefore);
+    EXPECT_EQ (model.shapeIndex(), 0);
+    EXPECT_EQ (model.shown().size(), shownBefore);
 }
 
-TEST (FadeLevel, FallsLinearlyOverHalfASecond)
+TEST_F (ModelTest, clearEmptiesTheNeckAndTheNamesButKeepsTheStatus)
+{
+    hold ({ 60, 64, 67 });
+    pass();
+    const auto status = model.status();
+
+    model.clear();
+
+    EXPECT_EQ (model.snapshot, fretlumen::Snapshot{});
+    EXPECT_TRUE (model.heldNotes().empty());
+    EXPECT_TRUE (model.shown().empty());
+    EXPECT_EQ (model.chordName(), "");
+    EXPECT_EQ (model.status(), status);
+}
+
+TEST (FadeLevel, fallsLinearlyOverHalfASecond)
 {
     struct Row
     {
@@ -329,5 +357,5 @@ TEST (FadeLevel, FallsLinearlyOverHalfASecond)
 
     for (const auto& row : { Row{ -100.0, 1.0f }, Row{ 0.0, 1.0f }, Row{ 250.0, 0.5f }, Row{ 499.0, 0.002f },
                              Row{ 500.0, 0.0f }, Row{ 800.0, 0.0f } })
-        EXPECT_NEAR (fretlumen::fadeLevel (1000.0 + row.elapsed, 1000.0), row.level, 1e-6) << row.elapsed;
+        EXPECT_NEAR (fretlumen::design::fadeLevel (1000.0 + row.elapsed, 1000.0), row.level, 1e-6) << row.elapsed;
 }

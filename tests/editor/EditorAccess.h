@@ -1,13 +1,13 @@
 #pragma once
 
-// Lets tests and benchmarks reach the editor's private controls and display model.
+// Lets tests and benchmarks reach the editor's private controls, its display model
+// and the steps of its refresh cycle.
 
 #include "PluginEditor.h"
 
 struct FretlumenEditorTestAccess
 {
     using Editor = FretlumenEditor;
-    using Trail = FretlumenEditor::Trail;
 
     // Controls
     static juce::ComboBox& tuningBox (Editor& e) { return e.tuningBox; }
@@ -26,31 +26,17 @@ struct FretlumenEditorTestAccess
     static juce::Slider& firstFretSlider (Editor& e) { return e.firstFretSlider; }
     static juce::Slider& stringSlider (Editor& e, int i) { return e.stringSliders[(size_t)i]; }
     static juce::LookAndFeel_V4& lookAndFeel (Editor& e) { return e.lookAndFeel; }
+    static juce::TooltipWindow& tooltipWindow (Editor& e) { return e.tooltipWindow; }
 
-    // Display model
-    static fretlumen::Snapshot& snapshot (Editor& e) { return e.snapshot; }
-    static const std::vector<int>& heldNotes (Editor& e) { return e.heldNotes; }
-    static const std::vector<fretlumen::Shape>& shapes (Editor& e) { return e.shapes; }
-    static const std::vector<fretlumen::Position>& shown (Editor& e) { return e.shown; }
-    static std::vector<Trail>& trails (Editor& e) { return e.trails; }
-    static const fretlumen::Shape& shape (Editor& e) { return e.shape; }
-    static bool hasShape (Editor& e) { return e.hasShape; }
-    static int shapeIndex (Editor& e) { return e.shapeIndex; }
-    static int lastView (Editor& e) { return e.lastView; }
-    static int labelMode (Editor& e) { return e.labelMode; }
-    static const juce::String& chordName (Editor& e) { return e.chordName; }
-    static const juce::String& otherChords (Editor& e) { return e.otherChords; }
-    static const juce::String& status (Editor& e) { return e.status; }
+    // The display model, writable so a test can age a release
+    static fretlumen::DisplayModel& model (Editor& e) { return e.displayModel; }
+    static std::vector<fretlumen::DisplayModel::Trail>& trails (Editor& e) { return e.displayModel.fading; }
 
     // Steps of the refresh cycle, run by hand instead of by the timer
     static void refresh (Editor& e) { e.refresh(); }
-    static void rebuild (Editor& e, bool labelsChanged) { e.rebuild (labelsChanged); }
-    static void selectShape (Editor& e, int step) { e.selectShape (step); }
-    static void pruneTrails (Editor& e, double now) { e.pruneTrails (now); }
     static void syncControls (Editor& e) { e.syncControls(); }
+    static void rebuild (Editor& e, bool force) { e.rebuild (force); }
 
-    // Paint helpers
-    static float fretX (Editor& e, int fret) { return e.fretX (fret); }
-    static float stringY (Editor& e, int string) { return e.stringY (string); }
-    static void marker (Editor& e, juce::Graphics& g, fretlumen::Position p, float level) { e.marker (g, p, level); }
+    /** The neck view the editor paints now. */
+    static fretlumen::design::NeckView neckView (const Editor& e) { return e.neckView(); }
 };

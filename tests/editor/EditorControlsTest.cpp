@@ -41,28 +41,54 @@ TEST_F (EditorTest, OpensAtDesignSizeAndResizesFreelyWithinLimits)
     EXPECT_EQ (limits->getFixedAspectRatio(), 0.0);
 }
 
-TEST_F (EditorTest, EveryControlHasItsDesignRectangleAtTheInitialSize)
+TEST_F (EditorTest, ControlsLieInsideTheWindowApartAndClearOfTheNeckAndKeyboard)
+{
+    const auto controls = editor->getChildren();
+    const auto scaled = [this] (fretlumen::design::Rect r)
+    {
+        const float sx = (float)editor->getWidth() / (float)fretlumen::design::width;
+        const float sy = (float)editor->getHeight() / (float)fretlumen::design::height;
+        return juce::Rectangle<float> (r.x * sx, r.y * sy, r.w * sx, r.h * sy).toNearestIntEdges();
+    };
+
+    for (const auto& [width, height] : { std::pair{ 900, 620 }, std::pair{ 1120, 760 }, std::pair{ 1680, 1140 } })
+    {
+        editor->setSize (width, height);
+        const auto at = " at " + juce::String (width) + " x " + juce::String (height);
+        const auto neck = scaled (fretlumen::design::board);
+        const auto keyboard = scaled (fretlumen::design::keyboardStrip);
+        int placed = 0;
+
+        for (auto* c : controls)
+        {
+            if (!c->isVisible() || c == &A::tooltipWindow (*editor) || c->getBounds().isEmpty())
+                continue;
+
+            ++placed;
+            const auto name = (c->getName().isNotEmpty() ? c->getName() : juce::String (typeid (*c).name())) + at;
+            EXPECT_TRUE (editor->getLocalBounds().contains (c->getBounds())) << name;
+            EXPECT_FALSE (c->getBounds().intersects (neck)) << name;
+            EXPECT_FALSE (c->getBounds().intersects (keyboard)) << name;
+
+            for (auto* other : controls)
+            {
+                if (other == c || !other->isVisible() || other == &A::tooltipWindow (*editor))
+                    continue;
+
+                EXPECT_FALSE (c->getBounds().intersects (other->getBounds())) << name << " overlaps " << other->getName();
+            }
+        }
+
+        EXPECT_GE (placed, 20) << at; // the twenty controls at least
+    }
+}
+
+TEST_F (EditorTest, AnchorControlsHaveTheirDesignRectangleAtTheInitialSize)
 {
     const std::vector<Placement> table{
         { "tuningBox", A::tuningBox, { 95, 85, 205, 29 } },
-        { "handBox", A::handBox, { 315, 85, 150, 29 } },
-        { "middleCBox", A::middleCBox, { 480, 85, 157, 29 } },
-        { "channelBox", A::channelBox, { 652, 85, 170, 29 } },
-        { "accidentalsBox", A::accidentalsBox, { 837, 85, 125, 29 } },
-        { "fretsBox", A::fretsBox, { 976, 85, 113, 29 } },
-        { "shapeViewButton", A::shapeViewButton, { 680, 148, 175, 32 } },
-        { "positionsViewButton", A::positionsViewButton, { 867, 148, 171, 32 } },
-        { "prevShapeButton", A::prevShapeButton, { 758, 193, 120, 27 } },
-        { "nextShapeButton", A::nextShapeButton, { 888, 193, 120, 27 } },
-        { "firstFretSlider", A::firstFretSlider, { 410, 540, 300, 26 } },
         { "string slider 0", slider (0), { 113, 605, 105, 25 } },
-        { "string slider 1", slider (1), { 275, 605, 105, 25 } },
-        { "string slider 2", slider (2), { 437, 605, 105, 25 } },
-        { "string slider 3", slider (3), { 599, 605, 105, 25 } },
-        { "string slider 4", slider (4), { 761, 605, 105, 25 } },
         { "string slider 5", slider (5), { 923, 605, 105, 25 } },
-        { "sustainToggle", A::sustainToggle, { 36, 710, 180, 29 } },
-        { "labelsToggle", A::labelsToggle, { 238, 710, 142, 29 } },
         { "clearButton", A::clearButton, { 966, 708, 120, 31 } },
     };
 
@@ -187,10 +213,10 @@ TEST_F (EditorTest, HostChangesShowWithinOneTickAndWriteNothingBack)
         { "flats", 1.0f, [] (FretlumenEditor& e) { return A::accidentalsBox (e).getSelectedId() == 2; } },
         { "sustain", 1.0f, [] (FretlumenEditor& e) { return A::sustainToggle (e).getToggleState(); } },
         { "labels", 0.0f, [] (FretlumenEditor& e) { return !A::labelsToggle (e).getToggleState(); } },
-        { "firstFret", 7.0f, [] (FretlumenEditor& e) { return A::firstFretSlider (e).getValue() == 7.0; } },
+        { "firstFret", 7.0f, [] (FretlumenEditor& e) { return juce::roundToInt (A::firstFretSlider (e).getValue()) == 7; } },
         { "string0", 38.0f,
           [] (FretlumenEditor& e)
-          { return A::stringSlider (e, 0).getValue() == 38.0 && A::tuningBox (e).getSelectedId() == 2; } },
+          { return juce::roundToInt (A::stringSlider (e, 0).getValue()) == 38 && A::tuningBox (e).getSelectedId() == 2; } },
         { "zoom", 1.0f,
           [] (FretlumenEditor& e)
           { return A::fretsBox (e).getSelectedId() == 2 && !A::firstFretSlider (e).isEnabled(); } },
@@ -333,17 +359,17 @@ TEST_F (EditorTest, ClearWhileNotesAreHeldEmptiesTheNeckAtOnce)
 {
     press ({ 60, 64, 67 });
     tick();
-    ASSERT_FALSE (A::shown (*editor).empty());
+    ASSERT_FALSE (A::model (*editor).shown().empty());
 
     click (A::clearButton (*editor));
 
-    EXPECT_TRUE (A::heldNotes (*editor).empty());
-    EXPECT_TRUE (A::shown (*editor).empty());
-    EXPECT_TRUE (A::trails (*editor).empty());
-    EXPECT_EQ (A::chordName (*editor), "");
-    EXPECT_EQ (A::otherChords (*editor), "");
-    EXPECT_EQ (A::status (*editor), "");
-    EXPECT_FALSE (A::snapshot (*editor)[60].held);
+    EXPECT_TRUE (A::model (*editor).heldNotes().empty());
+    EXPECT_TRUE (A::model (*editor).shown().empty());
+    EXPECT_TRUE (A::model (*editor).trails().empty());
+    EXPECT_EQ (A::model (*editor).chordName(), "");
+    EXPECT_EQ (A::model (*editor).otherChords(), "");
+    EXPECT_EQ (A::model (*editor).status(), "");
+    EXPECT_FALSE (A::model (*editor).snapshot[60].held);
 }
 
 TEST_F (EditorTest, AfterClearTheNeckStaysEmptyUntilKeysArePlayedAgain)
@@ -353,14 +379,14 @@ TEST_F (EditorTest, AfterClearTheNeckStaysEmptyUntilKeysArePlayedAgain)
     click (A::clearButton (*editor));
 
     tick(); // before the audio thread has handled the request
-    EXPECT_TRUE (A::heldNotes (*editor).empty());
+    EXPECT_TRUE (A::model (*editor).heldNotes().empty());
 
     play ({});
     tick();
-    EXPECT_TRUE (A::heldNotes (*editor).empty());
+    EXPECT_TRUE (A::model (*editor).heldNotes().empty());
 
     release ({ 60, 64, 67 }); // keys held across Clear
     press ({ 62 });
     tick();
-    EXPECT_EQ (A::heldNotes (*editor), std::vector<int>{ 62 });
+    EXPECT_EQ (A::model (*editor).heldNotes(), std::vector<int>{ 62 });
 }

@@ -13,11 +13,13 @@ namespace
 
 using Access = FretlumenEditorTestAccess;
 
-const juce::Colour markerBody{ 0xFF76420Du };
-const juce::Colour wire{ 0xFFA39B8Bu };
-const juce::Colour inlay{ 0xFFC1B59Bu };
-const juce::Colour whiteKey{ 0xFFDCD6C7u };
-const juce::Colour lightOn{ 0xFFA6ED72u }, lightOff{ 0xFF475143u };
+namespace design = fretlumen::design;
+
+const juce::Colour markerBody{ design::colour::markerBody };
+const juce::Colour wire{ design::colour::wire };
+const juce::Colour inlay{ design::colour::inlay };
+const juce::Colour whiteKey{ design::colour::whiteKey };
+const juce::Colour lightOn{ design::colour::lightOn }, lightOff{ design::colour::lightOff };
 
 int channelDistance (juce::Colour a, juce::Colour b)
 {
@@ -94,7 +96,7 @@ protected:
     }
 
     /** Pretends that the release of a note lies further in the past. */
-    void ageRelease (int note, double ms) { Access::snapshot (*editor)[(size_t)note].releasedAt -= ms; }
+    void ageRelease (int note, double ms) { Access::model (*editor).snapshot[(size_t)note].releasedAt -= ms; }
 
     juce::Image paint() { return paintInto (*editor); }
 
@@ -103,8 +105,8 @@ protected:
         return image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y));
     }
 
-    float fretX (int fret) { return Access::fretX (*editor, fret); }
-    float stringY (int string) { return Access::stringY (*editor, string); }
+    float fretX (int fret) { return Access::neckView (*editor).fretX (fret); }
+    static float stringY (int string) { return design::stringY (string); }
 
     static constexpr int blockSize = 256;
     FretlumenProcessor processor;
@@ -182,7 +184,7 @@ TEST (KeyboardRange, followsTheHeldNotesInWholeOctaves)
 
     for (const auto& c : cases)
     {
-        const auto [lo, hi] = fretlumen::keyboardRange (c.held);
+        const auto [lo, hi] = design::keyboardRange (c.held);
         EXPECT_EQ (lo, c.lo) << ::testing::PrintToString (c.held);
         EXPECT_EQ (hi, c.hi) << ::testing::PrintToString (c.held);
     }
@@ -306,14 +308,12 @@ TEST_F (PaintTest, inlayDotsMarkFrets3579AndTwoMark12)
 /** A point inside the white key of note, below the black keys and left of its label. */
 juce::Point<float> whiteKeyPoint (const std::vector<int>& held, int note)
 {
-    const auto [lo, hi] = fretlumen::keyboardRange (held);
+    const auto [lo, hi] = design::keyboardRange (held);
     int whites = 0, index = -1;
 
     for (int n = lo; n <= hi; ++n)
     {
-        const int pc = n % 12;
-
-        if (pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10)
+        if (design::isBlackKey (n))
             continue;
 
         if (n == note)
@@ -321,8 +321,8 @@ juce::Point<float> whiteKeyPoint (const std::vector<int>& held, int note)
         ++whites;
     }
 
-    const float w = 1052.0f / (float)whites;
-    return { 34.0f + (float)index * w + 5.0f, 686.0f };
+    const auto key = design::whiteKey (index, whites);
+    return { key.x + 5.0f, 686.0f };
 }
 
 TEST_F (PaintTest, aHeldKeyIsFullyAmberAndAReleasedOneFades)

@@ -19,6 +19,8 @@
 // - every key of the keyboard strip: amber when held, its own colour when not.
 // Prints every failing probe and a summary; exit code 0 only when all pass.
 
+#include "Design.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -60,65 +62,42 @@ std::string hex (Rgb c)
 }
 
 // ---------------------------------------------------------------------------
-// The picture, in design units.
+// The picture, in design units, from the geometry the editor paints with.
 
-constexpr double designWidth = 1120, designHeight = 760;
-constexpr Rgb amber = rgb (0xFFFFB65C);
-constexpr Rgb markerBody = rgb (0xFF76420D);
+namespace design = fretlumen::design;
+
+constexpr double designWidth = design::width, designHeight = design::height;
+constexpr Rgb amber = rgb (design::colour::amber);
+constexpr Rgb markerBody = rgb (design::colour::markerBody);
 constexpr double markerBodyAlpha = 0.95;
-constexpr Rgb boardTop = rgb (0xFF513522), boardBottom = rgb (0xFF241C17);
-constexpr Rgb backgroundTop = rgb (0xFF222526), backgroundBottom = rgb (0xFF111415);
-constexpr Rgb whiteKey = rgb (0xFFDCD6C7), blackKey = rgb (0xFF1A1B1C);
+constexpr Rgb boardTop = rgb (design::colour::boardTop), boardBottom = rgb (design::colour::boardBottom);
+constexpr Rgb backgroundTop = rgb (design::colour::gradientTop), backgroundBottom = rgb (design::colour::windowFill);
+constexpr Rgb whiteKey = rgb (design::colour::whiteKey), blackKey = rgb (design::colour::blackKey);
 
+const design::NeckView neck; // the default view: 12 frets from fret 1, right-handed
 constexpr int visibleFrets = 12;
-constexpr double markerRadius = 17;
 constexpr double probeOffset = 13; // inside the body, outside the label box and the string line
 
-double wireX (int k)
-{
-    return 110 + 900 * (1 - std::pow (2.0, -k / 12.0)) / 0.5;
-}
 double fretX (int fret)
 {
-    return fret <= 0 ? 76 : (wireX (fret - 1) + wireX (fret)) / 2;
+    return neck.fretX (fret);
 }
 double stringY (int string)
 {
-    return 261 + 42 * (5 - string);
+    return design::stringY (string);
 }
 
 bool onBoard (double x, double y)
 {
-    return x > 110 && x < 1010 && y > 245 && y < 488;
+    const auto& b = design::board;
+    return x > b.x && x < b.right() && y > b.y && y < b.bottom();
 }
 
 Rgb underlay (double x, double y)
 {
-    return onBoard (x, y) ? mix (boardTop, boardBottom, (y - 245) / 243)
-                          : mix (backgroundTop, backgroundBottom, y / 760);
-}
-
-bool isBlack (int note)
-{
-    const int pc = note % 12;
-    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
-}
-
-// The strip shows four octaves around the held notes, or whole octaves from the
-// lowest to the highest held note when they do not fit.
-std::pair<int, int> keyRange (const std::vector<int>& held)
-{
-    if (held.empty())
-        return { 36, 83 };
-    int a = 127, b = 0;
-    for (int n : held)
-        a = std::min (a, n), b = std::max (b, n);
-    const int s = a + b;
-    const int low = s < 24 ? 0 : std::min (12 * (s / 24), 96) - 12;
-    const int high = std::min (low, 80) + 47;
-    if (a >= low && b <= high)
-        return { low, high };
-    return { 12 * (a / 12), std::min (12 * (b / 12) + 11, 127) };
+    const auto& b = design::board;
+    return onBoard (x, y) ? mix (boardTop, boardBottom, (y - b.y) / b.h)
+                          : mix (backgroundTop, backgroundBottom, y / designHeight);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,13 +173,15 @@ struct Checker
     {
         Rgb best;
         int bestDistance = 256;
+        const double markerRadius = neck.markerRadius();
+
         for (double d = markerRadius - 3; d <= markerRadius + 3; d += 0.25)
         {
             const Rgb c = image.at (px (x), py (y - d));
             if (distance (c, amber) < bestDistance)
                 bestDistance = distance (c, amber), best = c;
         }
-        expect (bestDistance <= 60, what, x, y - markerRadius, best, "amber ring ~" + hex (amber));
+        expect (bestDistance <= 60, what, x, y - neck.markerRadius(), best, "amber ring ~" + hex (amber));
     }
 };
 
@@ -268,27 +249,28 @@ int main (int argc, char** argv)
         }
     }
 
-    const auto [low, high] = keyRange (held);
+    const auto [low, high] = design::keyboardRange (held);
     int whiteKeys = 0;
     for (int n = low; n <= high; ++n)
-        whiteKeys += isBlack (n) ? 0 : 1;
-    const double w = 1052.0 / whiteKeys;
+        whiteKeys += design::isBlackKey (n) ? 0 : 1;
     auto isHeld = [&] (int n) { return std::find (held.begin(), held.end(), n) != held.end(); };
 
     int i = 0;
     for (int n = low; n <= high; ++n)
     {
         const std::string key = "key " + std::to_string (n);
-        if (isBlack (n))
+        if (design::isBlackKey (n))
         {
             // A black key sits on the border after white key i - 1.
-            check.colour (key + (isHeld (n) ? " lit" : " unlit"), 34 + i * w, 670, isHeld (n) ? amber : blackKey,
+            const auto k = design::blackKeyAfter (i - 1, whiteKeys);
+            check.colour (key + (isHeld (n) ? " lit" : " unlit"), k.x + k.w / 2, 670, isHeld (n) ? amber : blackKey,
                           keyTolerance);
             continue;
         }
         // Middle of the key, below the black keys' reach sideways, above the octave label.
-        check.colour (key + (isHeld (n) ? " lit" : " unlit"), 34 + i * w + (w - 1) / 2, 672,
-                      isHeld (n) ? amber : whiteKey, keyTolerance);
+        const auto k = design::whiteKey (i, whiteKeys);
+        check.colour (key + (isHeld (n) ? " lit" : " unlit"), k.x + k.w / 2, 672, isHeld (n) ? amber : whiteKey,
+                      keyTolerance);
         ++i;
     }
 

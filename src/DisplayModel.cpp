@@ -1,0 +1,172 @@
+#include "DisplayModel.h"
+
+#include <algorithm>
+
+namespace fretlumen
+{
+
+bool DisplayModel::heldChanged() const
+{
+    // Compared against the last list before building a new one, so that a quiet pass allocates nothing.
+    size_t count = 0;
+
+    for (int n = 0; n < 128; ++n)
+        if (snapshot[(size_t)n].held)
+            if (count >= held.size() || held[count++] != n)
+                return true;
+
+    return count != held.size();
+}
+
+void DisplayModel::showSelected (const Tuning& tuning)
+{
+    drawn.clear();
+
+    for (int s = 0; s < 6; ++s)
+        if (const int f = selected.frets[(size_t)s]; f >= 0)
+            drawn.push_back ({ s, f, tuning[(size_t)s] + f });
+}
+
+bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool force)
+{
+    const bool namesChanged = settings.middleC != lastMiddleC || settings.flats != lastFlats;
+    lastMiddleC = settings.middleC;
+    lastFlats = settings.flats;
+
+    const bool notesChanged = heldChanged();
+    const auto& tuning = settings.tuning;
+    const int view = settings.view;
+
+    if (!force && !namesChanged && !notesChanged && tuning == lastTuning && view == lastView)
+        return false;
+
+    std::vector<int> newHeld;
+
+    for (int n = 0; n < 128; ++n)
+        if (snapshot[(size_t)n].held)
+            newHeld.push_back (n);
+
+    const bool sameFrame = view == lastView && tuning == lastTuning;
+
+    // A note released since the last rebuild leaves a trail wherever it was drawn.
+    if (view == 0 && sameFrame)
+    {
+        for (const auto& p : drawn)
+        {
+            const auto& visual = snapshot[(size_t)p.note];
+
+            if (visual.held || visual.releasedAt < 0.0 || design::fadeLevel (now, visual.releasedAt) <= 0.0f)
+                continue;
+
+            fading.push_back ({ p, visual.releasedAt });
+        }
+    }
+
+    if (!sameFrame)
+        fading.clear(); // the old places mean nothing on a new neck
+
+    // Only a change of the note names keeps the voicing the user stepped to.
+    const bool keep = !notesChanged && sameFrame && hasShape;
+    const auto kept = selected;
+
+    voicings = fretlumen::shapes (newHeld, tuning, hasShape ? &selected : nullptr);
+    index = 0;
+
+    if (keep)
+        if (const auto found = std::find (voicings.begin(), voicings.end(), kept); found != voicings.end())
+            index = (int)(found - voicings.begin());
+
+    if (view != 0 || voicings.empty())
+    {
+        drawn.clear();
+
+        for (const int note : newHeld)
+            for (const auto& p : positions (note, tuning))
+                drawn.push_back (p);
+    }
+    else
+    {
+        selected = voicings[(size_t)index];
+        hasShape = true;
+        showSelected (tuning);
+    }
+
+    // With nothing held the last name stays, for the headline to fade out.
+    if (!newHeld.empty())
+    {
+        const auto names = chords (newHeld, settings.flats);
+
+        if (names.empty())
+            name = newHeld.size() == 1 ? juce::String (noteName (newHeld[0], settings.middleC, settings.flats))
+                                       : juce::String ("Held notes");
+        else
+            name = juce::String (names[0]);
+
+        others.clear();
+
+        for (size_t i = 1; i < names.size(); ++i)
+            others << (i > 1 ? "  |  " : "") << juce::String (names[i]);
+    }
+
+    statusLine.clear();
+
+    for (const int note : newHeld)
+        if (positions (note, tuning).empty())
+            statusLine << (statusLine.isEmpty() ? "" : ", ")
+                       << juce::String (noteName (note, settings.middleC, settings.flats));
+
+    if (statusLine.isNotEmpty())
+        statusLine = "Outside guitar range: " + statusLine;
+    else if (view == 0 && !newHeld.empty())
+        statusLine = voicings.empty() ? "No compact exact voicing - view all positions."
+                                      : "Suggested voicing - exact pitches, no added notes.";
+
+    held = std::move (newHeld);
+    lastTuning = tuning;
+    lastView = view;
+    return true;
+}
+
+bool DisplayModel::selectShape (int step, const Tuning& tuning)
+{
+    if (voicings.empty())
+        return false;
+
+    const int n = (int)voicings.size();
+    index = ((index + step) % n + n) % n;
+    selected = voicings[(size_t)index];
+    hasShape = true;
+    showSelected (tuning);
+    return true;
+}
+
+void DisplayModel::pruneTrails (double now)
+{
+    // Stable and in place: the survivors keep their paint order, nothing is allocated.
+    fading.erase (std::remove_if (fading.begin(), fading.end(),
+                                  [this, now] (const Trail& t)
+                                  { return now - t.releasedAt >= design::fadeMs || snapshot[(size_t)t.position.note].held; }),
+                  fading.end());
+}
+
+void DisplayModel::clear()
+{
+    snapshot.fill (NoteVisual{});
+    fading.clear();
+    held.clear();
+    drawn.clear();
+    name.clear();
+    others.clear();
+}
+
+float DisplayModel::levelOf (int note, double now) const
+{
+    const auto& visual = snapshot[(size_t)note];
+
+    if (visual.held)
+        return 1.0f;
+
+    return visual.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, visual.releasedAt);
+}
+
+} // namespace fretlumen

@@ -1,0 +1,99 @@
+#pragma once
+
+// What the editor shows, derived from the note snapshot and the settings: the held
+// notes, their names, the ranked voicings and the selected one, the positions drawn
+// solid, and the released positions still fading out. Message thread only.
+
+#include "Design.h"
+#include "MusicTheory.h"
+#include "NoteTracker.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+struct FretlumenEditorTestAccess;
+
+namespace fretlumen
+{
+
+/** The settings a rebuild reads, taken from the parameters once per pass. */
+struct ModelSettings
+{
+    Tuning tuning{};
+    int view = 0; // 0 = "Playable Shape", 1 = "All Positions"
+    bool flats = false;
+    int middleC = 4;
+};
+
+class DisplayModel final
+{
+public:
+    /** One released marker still fading out. */
+    struct Trail
+    {
+        Position position;
+        double releasedAt;
+    };
+
+    /** Recomputes the model when the held notes, the tuning, the view or the note names
+        changed since the last call (or always, with force); true when it did. now is the
+        clock reading that stamps which released notes still leave a trail. */
+    bool rebuild (const ModelSettings& settings, double now, bool force = false);
+
+    /** Steps through the voicings, wrapping round; false when there are none. */
+    bool selectShape (int step, const Tuning& tuning);
+
+    /** Drops the trails that are over at now or whose note is held again. In place. */
+    void pruneTrails (double now);
+
+    /** Empties what is shown at once (the neck, the names), keeping the status line
+        and the selection for the next rebuild. */
+    void clear();
+
+    /** The editor's copy of the processor's note states; the refresh cycle writes it. */
+    Snapshot snapshot{};
+
+    //==============================================================================
+    const std::vector<int>& heldNotes() const { return held; }
+    const std::vector<Shape>& shapes() const { return voicings; }
+    const std::vector<Position>& shown() const { return drawn; }
+    const std::vector<Trail>& trails() const { return fading; }
+    const Shape& shape() const { return selected; }
+    int shapeIndex() const { return index; }
+    int view() const { return lastView; }
+    const juce::String& chordName() const { return name; }
+    const juce::String& otherChords() const { return others; }
+    const juce::String& status() const { return statusLine; }
+
+    /** The shape view with a voicing selected: the neck shows that voicing alone. */
+    bool showsVoicing() const { return lastView == 0 && !voicings.empty(); }
+    /** Every pitch at every place: the "All Positions" view, or nothing compact to suggest. */
+    bool showsEveryPosition() const { return lastView == 1 || (voicings.empty() && !held.empty()); }
+    /** Stepping makes sense: two voicings or more in the shape view. */
+    bool canStep() const { return lastView == 0 && voicings.size() >= 2; }
+
+    /** Brightness of a note: 1 while held, fading after its release, 0 when never released. */
+    float levelOf (int note, double now) const;
+
+private:
+    friend struct ::FretlumenEditorTestAccess; // lets benchmarks hold a fade at one level
+
+    bool heldChanged() const;
+    void showSelected (const Tuning& tuning);
+
+    Tuning lastTuning{};
+    std::vector<int> held;
+    std::vector<Shape> voicings;
+    std::vector<Position> drawn;
+    std::vector<Trail> fading;
+    Shape selected;
+    bool hasShape = false; // once a voicing was selected it stays, Clear included
+    int index = 0;
+    int lastView = -1; // -1 and the names below make the first rebuild a full one
+    int lastMiddleC = -1;
+    bool lastFlats = false;
+    juce::String name, others, statusLine;
+};
+
+} // namespace fretlumen

@@ -1,0 +1,183 @@
+#pragma once
+
+// The editor's picture as plain numbers: the 1120 x 760 design space, the palette,
+// where each control and painted region lies, and the neck's geometry. The paint
+// code, its tests and the end-to-end pixel check all read them from here.
+// Plain C++17, no JUCE.
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace fretlumen::design
+{
+
+//==============================================================================
+inline constexpr int width = 1120, height = 760;
+inline constexpr int minWidth = 900, minHeight = 620;
+inline constexpr int maxWidth = 1680, maxHeight = 1140;
+
+/** A rectangle in design units. */
+struct Rect
+{
+    float x, y, w, h;
+
+    constexpr float right() const { return x + w; }
+    constexpr float bottom() const { return y + h; }
+};
+
+//==============================================================================
+// Palette, as ARGB.
+namespace colour
+{
+inline constexpr std::uint32_t amber = 0xFFFFB65C, cream = 0xFFF2E9D5, stone = 0xFFAAA89E, teal = 0xFF8BD5DB,
+                               ink = 0xFF181B1C;
+inline constexpr std::uint32_t outlineGrey = 0xFF4D4B43, litButtonBrown = 0xFF6C4522;
+inline constexpr std::uint32_t windowFill = 0xFF111415, gradientTop = 0xFF222526;
+inline constexpr std::uint32_t divider = 0xFF42413B, logoBlackKey = 0xFF161818;
+inline constexpr std::uint32_t lightOn = 0xFFA6ED72, lightOff = 0xFF475143;
+inline constexpr std::uint32_t boardTop = 0xFF513522, boardBottom = 0xFF241C17;
+inline constexpr std::uint32_t grain = 0xFFAD8654, wire = 0xFFA39B8B, inlay = 0xFFC1B59B;
+inline constexpr std::uint32_t string = 0xFFD4C9B4, markerBody = 0xFF76420D;
+inline constexpr std::uint32_t whiteKey = 0xFFDCD6C7, blackKey = 0xFF1A1B1C, octaveLabel = 0xFF252525;
+} // namespace colour
+
+//==============================================================================
+// Where the controls lie.
+namespace control
+{
+inline constexpr Rect tuningBox{ 95, 85, 205, 29 }, handBox{ 315, 85, 150, 29 }, middleCBox{ 480, 85, 157, 29 },
+                      channelBox{ 652, 85, 170, 29 }, accidentalsBox{ 837, 85, 125, 29 }, fretsBox{ 976, 85, 113, 29 };
+inline constexpr Rect shapeViewButton{ 680, 148, 175, 32 }, positionsViewButton{ 867, 148, 171, 32 };
+inline constexpr Rect prevShapeButton{ 758, 193, 120, 27 }, nextShapeButton{ 888, 193, 120, 27 };
+inline constexpr Rect firstFretSlider{ 410, 540, 300, 26 };
+inline constexpr Rect sustainToggle{ 36, 710, 180, 29 }, labelsToggle{ 238, 710, 142, 29 };
+inline constexpr Rect clearButton{ 966, 708, 120, 31 };
+
+/** The tuning slider of string index i (0 = lowest), left to right. */
+constexpr Rect stringSlider (int i)
+{
+    return { 113.0f + 162.0f * (float)i, 605, 105, 25 };
+}
+} // namespace control
+
+//==============================================================================
+// The header.
+inline constexpr Rect activityLight{ 977, 33, 9, 9 };
+inline constexpr double activityMs = 160.0; // how long the MIDI light stays on after an event
+
+//==============================================================================
+// The neck.
+inline constexpr Rect board{ 110, 245, 900, 243 };
+inline constexpr float wireTop = 246, wireBottom = 487;
+inline constexpr float openColumn = 76; // where open strings (fret 0) are drawn, left of the nut
+inline constexpr float stringLeft = 109, stringRight = 1011;
+inline constexpr float offView = -10000; // fretX of a fret the view does not show
+inline constexpr int highestFret = 24;
+
+/** y of string s (0 = lowest, drawn at the bottom). */
+constexpr float stringY (int s)
+{
+    return 261.0f + 42.0f * (float)(5 - s);
+}
+
+/** True for an x that lies outside the picture, as fretX gives for a hidden fret. */
+constexpr bool outsideView (float x)
+{
+    return x < 0.0f || x > (float)width;
+}
+
+/** Which frets the neck shows and which way round. */
+struct NeckView
+{
+    int span = 12;  // visible frets
+    int first = 1;  // lowest visible fret
+    bool mirrored = false;
+
+    static NeckView of (bool twentyFour, int firstFret, bool leftHanded)
+    {
+        return { twentyFour ? 24 : 12, twentyFour ? 1 : firstFret, leftHanded };
+    }
+
+    // So that the last wire of either span lands on the board's right edge.
+    double scale() const { return span == 24 ? 0.75 : 0.5; }
+    bool showsAll() const { return span == 24; }
+    float markerRadius() const { return showsAll() ? 12.0f : 17.0f; }
+
+    /** The line between fret spaces k and k + 1 of the view, unmirrored; 0 is the nut. */
+    float wireLine (int k) const
+    {
+        return (float)(board.x + board.w * (1.0 - std::pow (2.0, -k / 12.0)) / scale());
+    }
+
+    float mirror (float x) const { return mirrored ? (float)width - x : x; }
+
+    /** Centre of a fret space, the open column for fret 0, offView for a hidden fret. */
+    float fretX (int fret) const
+    {
+        if (fret <= 0)
+            return mirror (openColumn);
+
+        if (fret < first || fret >= first + span)
+            return offView;
+
+        const int k = fret - first;
+        return mirror ((wireLine (k) + wireLine (k + 1)) / 2.0f);
+    }
+
+    bool operator== (const NeckView& o) const { return span == o.span && first == o.first && mirrored == o.mirrored; }
+    bool operator!= (const NeckView& o) const { return !(*this == o); }
+};
+
+//==============================================================================
+// The keyboard strip.
+inline constexpr float keyboardLeft = 34, keyboardWidth = 1052;
+inline constexpr float whiteKeyTop = 663, whiteKeyHeight = 29;
+inline constexpr float blackKeyTop = 662, blackKeyHeight = 19;
+inline constexpr Rect keyboardStrip{ keyboardLeft, blackKeyTop, keyboardWidth, whiteKeyTop + whiteKeyHeight - blackKeyTop };
+
+constexpr bool isBlackKey (int note)
+{
+    switch (((note % 12) + 12) % 12)
+    {
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 10:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/** Lowest and highest note of the keyboard strip for the held notes: four octaves
+    around the chord's middle, or whole octaves spanning every held note. */
+std::pair<int, int> keyboardRange (const std::vector<int>& heldNotes);
+
+/** White key i of a strip with this many white keys. */
+constexpr Rect whiteKey (int i, int whiteKeys)
+{
+    const float w = keyboardWidth / (float)whiteKeys;
+    return { keyboardLeft + (float)i * w, whiteKeyTop, w - 1.0f, whiteKeyHeight };
+}
+
+/** The black key just right of white key i. */
+constexpr Rect blackKeyAfter (int i, int whiteKeys)
+{
+    const float w = keyboardWidth / (float)whiteKeys;
+    return { keyboardLeft + (float)(i + 1) * w - 0.3f * w, blackKeyTop, 0.6f * w, blackKeyHeight };
+}
+
+//==============================================================================
+inline constexpr double fadeMs = 500.0; // how long a released note stays visible
+
+/** Brightness of a released note: 1 at the release, 0 from 500 ms on. */
+inline float fadeLevel (double now, double releasedAt)
+{
+    const double level = 1.0 - (now - releasedAt) / fadeMs;
+    return (float)(level < 0.0 ? 0.0 : (level > 1.0 ? 1.0 : level));
+}
+
+} // namespace fretlumen::design
