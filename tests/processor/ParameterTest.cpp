@@ -189,3 +189,42 @@ TEST (ParameterSet, freshTuningIsStandard)
     FretlumenProcessor p;
     EXPECT_EQ (p.tuning(), fretlumen::standard);
 }
+
+// A raw value may sit a float step off the whole number it stands for (JUCE 8 keeps
+// integer parameters unrounded); every reader must still see the whole number.
+TEST (ParameterSet, aRawValueAFloatStepOffAWholeNumberReadsAsThatNumber)
+{
+    struct Row
+    {
+        const char* id;
+        float raw;
+        float expected;
+    };
+
+    const Row table[] = {
+        { "string3", std::nextafter (55.0f, 0.0f), 55.0f },
+        { "string3", std::nextafter (55.0f, 100.0f), 55.0f },
+        { "middleC", std::nextafter (5.0f, 0.0f), 5.0f },
+        { "channel", std::nextafter (3.0f, 0.0f), 3.0f },
+    };
+
+    for (const auto& row : table)
+    {
+        FretlumenProcessor p;
+        Access::rawValue (p, row.id).store (row.raw);
+
+        EXPECT_EQ (p.value (row.id), row.expected) << row.id;
+    }
+
+    FretlumenProcessor p;
+    Access::rawValue (p, "string3").store (std::nextafter (55.0f, 0.0f));
+    EXPECT_EQ (p.tuning()[3], 55);
+}
+
+TEST_F (PreparedProcessor, theAudioThreadReadsTheChannelAsItsWholeNumber)
+{
+    Access::rawValue (p, "channel").store (std::nextafter (3.0f, 0.0f));
+    runBlock (p, { noteOn (2, 60), noteOn (3, 64) });
+
+    EXPECT_EQ (heldNotes (snapshotOf (p)), std::vector<int>{ 64 });
+}

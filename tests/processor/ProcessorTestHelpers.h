@@ -13,6 +13,11 @@ struct FretlumenProcessorTestAccess
 {
     static const fretlumen::NoteTracker& tracker (const FretlumenProcessor& p) { return p.tracker; }
     static double sampleRate (const FretlumenProcessor& p) { return p.sampleRate; }
+    /** The atomic the parameter keeps its plain value in, as hosts and the audio thread see it. */
+    static std::atomic<float>& rawValue (FretlumenProcessor& p, const juce::String& id)
+    {
+        return *p.parameterState.getRawParameterValue (id);
+    }
     static std::uint32_t queued (const FretlumenProcessor& p) { return p.snapshots.queued(); }
     static std::uint64_t clearRequests (const FretlumenProcessor& p) { return p.snapshots.clearRequests(); }
     static bool clearPending (const FretlumenProcessor& p) { return p.snapshots.clearPending(); }
