@@ -124,6 +124,7 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     held = std::move (newHeld);
     lastTuning = tuning;
     lastView = view;
+    ++changes;
     return true;
 }
 
@@ -137,16 +138,22 @@ bool DisplayModel::selectShape (int step, const Tuning& tuning)
     selected = voicings[(size_t)index];
     hasShape = true;
     showSelected (tuning);
+    ++changes;
     return true;
 }
 
 void DisplayModel::pruneTrails (double now)
 {
+    const auto before = fading.size();
+
     // Stable and in place: the survivors keep their paint order, nothing is allocated.
     fading.erase (std::remove_if (fading.begin(), fading.end(),
                                   [this, now] (const Trail& t)
                                   { return now - t.releasedAt >= design::fadeMs || snapshot[(size_t)t.position.note].held; }),
                   fading.end());
+
+    if (fading.size() != before)
+        ++changes;
 }
 
 void DisplayModel::clear()
@@ -157,6 +164,7 @@ void DisplayModel::clear()
     drawn.clear();
     name.clear();
     others.clear();
+    ++changes;
 }
 
 float DisplayModel::levelOf (int note, double now) const
@@ -167,6 +175,42 @@ float DisplayModel::levelOf (int note, double now) const
         return 1.0f;
 
     return visual.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, visual.releasedAt);
+}
+
+float DisplayModel::headlineLevel (double now) const
+{
+    bool anyHeld = false;
+    double latest = -1.0;
+
+    for (const auto& visual : snapshot)
+    {
+        anyHeld = anyHeld || visual.held;
+        latest = std::max (latest, visual.releasedAt);
+    }
+
+    if (anyHeld)
+        return 1.0f;
+
+    // The last chord fades out together with the last released note.
+    return latest < 0.0 ? 0.0f : design::fadeLevel (now, latest);
+}
+
+bool DisplayModel::anyFading (double now) const
+{
+    for (const auto& visual : snapshot)
+        if (!visual.held && visual.releasedAt >= 0.0 && design::fadeLevel (now, visual.releasedAt) > 0.0f)
+            return true;
+
+    return false;
+}
+
+bool DisplayModel::trailsFading (double now) const
+{
+    for (const auto& trail : fading)
+        if (design::fadeLevel (now, trail.releasedAt) > 0.0f)
+            return true;
+
+    return false;
 }
 
 } // namespace fretlumen

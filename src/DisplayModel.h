@@ -10,6 +10,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <vector>
 
 struct FretlumenEditorTestAccess;
@@ -76,6 +77,18 @@ public:
     /** Brightness of a note: 1 while held, fading after its release, 0 when never released. */
     float levelOf (int note, double now) const;
 
+    /** Brightness of the chord name in the headline: 1 while notes are held, fading with
+        the last release, 0 once that is over or when nothing was ever played. */
+    float headlineLevel (double now) const;
+    /** Some released note is still fading at now. */
+    bool anyFading (double now) const;
+    /** Some trail is still fading at now. */
+    bool trailsFading (double now) const;
+
+    /** Changes whenever a rebuild, a step, a prune or a clear changed what the model holds
+        (the snapshot aside, which the refresh cycle writes). */
+    std::uint64_t version() const { return changes; }
+
 private:
     friend struct ::FretlumenEditorTestAccess; // lets benchmarks hold a fade at one level
 
@@ -94,6 +107,7 @@ private:
     int lastMiddleC = -1;
     bool lastFlats = false;
     juce::String name, others, statusLine;
+    std::uint64_t changes = 0;
 };
 
 } // namespace fretlumen

@@ -231,6 +231,13 @@ fretlumen::design::NeckView FretlumenEditor::neckView() const
                                  param::whole (p.value (param::firstFret)), param::isOn (p.value (param::left)));
 }
 
+fretlumen::PaintSettings FretlumenEditor::paintSettings() const
+{
+    const auto& p = processorRef;
+    return { neckView(), p.tuning(), param::whole (p.value (param::middleC)), param::isOn (p.value (param::flats)),
+             param::isOn (p.value (param::labels)) };
+}
+
 //==============================================================================
 fretlumen::ModelSettings FretlumenEditor::settings() const
 {
@@ -241,13 +248,13 @@ fretlumen::ModelSettings FretlumenEditor::settings() const
 
 void FretlumenEditor::rebuild (bool labelsChanged)
 {
-    displayModel.rebuild (settings(), juce::Time::getMillisecondCounterHiRes(), labelsChanged);
+    displayModel.rebuild (settings(), clock(), labelsChanged);
 }
 
 void FretlumenEditor::selectShape (int step)
 {
     if (displayModel.selectShape (step, processorRef.tuning()))
-        repaint();
+        repaintWhatChanged (clock());
 }
 
 void FretlumenEditor::clear()
@@ -255,7 +262,7 @@ void FretlumenEditor::clear()
     processorRef.clearNotes();
     displayModel.clear(); // the neck empties now rather than at the audio thread's next block
     rebuild (true);
-    repaint();
+    repaintWhatChanged (clock());
 }
 
 //==============================================================================
@@ -269,11 +276,69 @@ void FretlumenEditor::refresh()
     processorRef.readSnapshot (displayModel.snapshot);
     syncControls();
     rebuild (false); // the model itself notices a change of the note names
-    displayModel.pruneTrails (juce::Time::getMillisecondCounterHiRes());
+
+    const auto now = clock();
+    displayModel.pruneTrails (now);
 
     const bool canStep = displayModel.canStep();
     prevShapeButton.setEnabled (canStep);
     nextShapeButton.setEnabled (canStep);
 
+    repaintWhatChanged (now);
+}
+
+void FretlumenEditor::repaintWhatChanged (double now)
+{
+    const auto& m = displayModel;
+    Picture current;
+    current.snapshot = m.snapshot;
+    current.model = m.version();
+    current.settings = paintSettings();
+    current.notice = filterNotice;
+    current.width = getWidth();
+    current.height = getHeight();
+    current.lit = now - processorRef.lastEventTime.load() < design::activityMs;
+    current.headerFading = m.heldNotes().empty() && m.headlineLevel (now) > 0.0f;
+    current.neckFading = m.showsEveryPosition() ? m.anyFading (now) : m.trailsFading (now);
+    current.keysFading = m.anyFading (now);
+    current.valid = true;
+
+    if (!current.showsTheSameAs (painted))
+    {
+        repaintEverything();
+    }
+    else
+    {
+        // Regions that were fading at the last pass change with time alone, up to and
+        // including the pass on which their fade ends.
+        if (current.lit != painted.lit)
+            repaintRegion (design::region::activityLight);
+        if (painted.headerFading)
+            repaintRegion (design::region::header);
+        if (painted.neckFading)
+            repaintRegion (design::region::neck);
+        if (painted.keysFading)
+            repaintRegion (design::region::keyboard);
+    }
+
+    painted = current;
+}
+
+void FretlumenEditor::repaintRegion (design::Rect region)
+{
+    const float sx = (float)getWidth() / (float)design::width, sy = (float)getHeight() / (float)design::height;
+    // Outward to whole pixels and one more, so that antialiased edges are repainted too.
+    const auto pixels =
+        juce::Rectangle<float> (region.x * sx, region.y * sy, region.w * sx, region.h * sy).getSmallestIntegerContainer().expanded (1);
+
+    requestedRegions.add (pixels);
+    ++repaintRequests;
+    repaint (pixels);
+}
+
+void FretlumenEditor::repaintEverything()
+{
+    requestedRegions.add (getLocalBounds());
+    ++repaintRequests;
     repaint();
 }

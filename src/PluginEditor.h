@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 
 namespace fretlumen
 {
@@ -28,6 +29,22 @@ inline juce::Rectangle<float> rectOf (design::Rect r)
 {
     return { r.x, r.y, r.w, r.h };
 }
+
+/** What a paint pass reads of the parameters, read once so that a host changing them
+    meanwhile cannot mix two settings in one picture. */
+struct PaintSettings
+{
+    design::NeckView view;
+    Tuning tuning{};
+    int middleC = 4;
+    bool flats = false, labels = true;
+
+    bool operator== (const PaintSettings& o) const
+    {
+        return view == o.view && tuning == o.tuning && middleC == o.middleC && flats == o.flats && labels == o.labels;
+    }
+    bool operator!= (const PaintSettings& o) const { return !(*this == o); }
+};
 } // namespace fretlumen
 
 //==============================================================================
@@ -45,6 +62,9 @@ public:
     /** What the editor shows now. */
     const fretlumen::DisplayModel& model() const { return displayModel; }
 
+    /** The clock that stamps releases, on which fades and the activity light are measured. */
+    std::function<double()> clock{ [] { return juce::Time::getMillisecondCounterHiRes(); } };
+
 private:
     void timerCallback() override;
 
@@ -61,8 +81,17 @@ private:
 
     /** The neck view as the parameters set it now. */
     fretlumen::design::NeckView neckView() const;
+    fretlumen::PaintSettings paintSettings() const;
+
+    /** Asks for a repaint of what a pass changed, and only that: the whole picture when
+        something it shows changed, else the regions that are fading or the activity light. */
+    void repaintWhatChanged (double now);
+    void repaintRegion (fretlumen::design::Rect region);
+    void repaintEverything();
 
     struct PaintPass; // one paint pass, region by region (PluginEditorPaint.cpp)
+    /** Paints every region in order straight into g, without the cached backdrop. */
+    void paintEveryRegion (juce::Graphics& g) const;
 
     //==============================================================================
     FretlumenProcessor& processorRef;
@@ -76,6 +105,7 @@ private:
 
     //==============================================================================
     fretlumen::DisplayModel displayModel;
+    juce::String filterNotice; // says when the channel filter drops what is played
 
     //==============================================================================
     juce::TooltipWindow tooltipWindow{ this, 650 }; // a tip appears after 650 ms
@@ -85,6 +115,29 @@ private:
     // and the note names, drawn once into an image (PluginEditorPaint.cpp).
     juce::Image backdrop;
     std::array<float, 14> backdropKey{}; // what backdrop was drawn for
+
+    // What the picture showed when a pass last asked for it, to tell what the next pass
+    // must repaint. The fading flags say which regions still change with time alone.
+    struct Picture
+    {
+        fretlumen::Snapshot snapshot{};
+        std::uint64_t model = 0;
+        fretlumen::PaintSettings settings;
+        juce::String notice;
+        int width = 0, height = 0;
+        bool lit = false, headerFading = false, neckFading = false, keysFading = false;
+        bool valid = false;
+
+        bool showsTheSameAs (const Picture& o) const
+        {
+            return valid && o.valid && snapshot == o.snapshot && model == o.model && settings == o.settings &&
+                   notice == o.notice && width == o.width && height == o.height;
+        }
+    } painted;
+
+    // Every repaint this editor asked for, in component pixels (tests read them).
+    juce::RectangleList<int> requestedRegions;
+    int repaintRequests = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretlumenEditor)
 };

@@ -1,6 +1,5 @@
 #include "PluginEditor.h"
 
-#include "Parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +10,6 @@
 namespace
 {
 namespace design = fretlumen::design;
-namespace param = fretlumen::param;
 using fretlumen::colourOf;
 
 constexpr int centredLeft = juce::Justification::centredLeft;
@@ -37,15 +35,7 @@ void fill (juce::Graphics& g, design::Rect r, float corner)
     g.fillRoundedRectangle (r.x, r.y, r.w, r.h, corner);
 }
 
-/** What one paint pass reads of the parameters, read once so that a host changing them
-    meanwhile cannot mix two settings in one picture. */
-struct Settings
-{
-    design::NeckView view;
-    fretlumen::Tuning tuning;
-    int middleC;
-    bool flats, labels;
-};
+using Settings = fretlumen::PaintSettings;
 
 /** Everything the backdrop depends on: the size in pixels, the neck view, the names, the tuning. */
 std::array<float, 14> backdropKeyOf (const Settings& s, int width, int height, float pixelScale)
@@ -141,32 +131,10 @@ struct FretlumenEditor::PaintPass
     /** The chord held, or the last one fading out with the last released note. */
     void headline() const
     {
-        bool anyHeld = false;
-        double latest = -1.0;
-
-        for (const auto& visual : model().snapshot)
-        {
-            anyHeld = anyHeld || visual.held;
-            latest = std::max (latest, visual.releasedAt);
-        }
-
-        juce::String s = "Play your keyboard";
-        float alpha = 1.0f;
-
-        if (anyHeld)
-        {
-            s = model().chordName();
-        }
-        else if (latest >= 0.0)
-        {
-            if (const float level = design::fadeLevel (now, latest); level > 0.0f)
-            {
-                s = model().chordName();
-                alpha = level;
-            }
-        }
-
-        text (g, s, 34, 139, 620, 42, 31, fretlumen::cream.withAlpha (alpha), centredLeft);
+        if (const float level = model().headlineLevel (now); level > 0.0f)
+            text (g, model().chordName(), 34, 139, 620, 42, 31, fretlumen::cream.withAlpha (level), centredLeft);
+        else
+            text (g, "Play your keyboard", 34, 139, 620, 42, 31, fretlumen::cream, centredLeft);
     }
 
     void heldLine() const
@@ -476,6 +444,37 @@ struct FretlumenEditor::PaintPass
         footer();
     }
 
+    /** Every region in paint order without the backdrop image: the picture the two layers must equal. */
+    void everyRegion() const
+    {
+        background();
+        dividers();
+        logo();
+        name();
+        activityLight();
+        activityCaption();
+        tuningLabel();
+        headline();
+        heldLine();
+        secondLine();
+        voicingCounter();
+
+        board();
+        woodGrain();
+        nutAndWires();
+        fretNumbersAndInlays();
+        strings();
+        markers();
+        mutedStrings();
+        tablature();
+        visibility();
+
+        tuningCaptions();
+        keyboardCaption();
+        keyboard();
+        footer();
+    }
+
     void liveLayer() const
     {
         activityLight();
@@ -499,10 +498,8 @@ void FretlumenEditor::paint (juce::Graphics& g)
     const juce::Graphics::ScopedSaveState saved (g);
     const auto designScale = juce::AffineTransform::scale ((float)getWidth() / (float)design::width,
                                                            (float)getHeight() / (float)design::height);
-    const auto now = juce::Time::getMillisecondCounterHiRes(); // one clock reading for the whole picture
-    const Settings settings{ neckView(), processorRef.tuning(), param::whole (processorRef.value (param::middleC)),
-                             param::isOn (processorRef.value (param::flats)),
-                             param::isOn (processorRef.value (param::labels)) };
+    const auto now = clock(); // one clock reading for the whole picture
+    const auto settings = paintSettings();
 
     // The backdrop is drawn at the device's pixel size, so showing it is a plain copy.
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -523,4 +520,13 @@ void FretlumenEditor::paint (juce::Graphics& g)
 
     g.addTransform (designScale);
     PaintPass{ *this, g, settings, now }.liveLayer();
+}
+
+void FretlumenEditor::paintEveryRegion (juce::Graphics& g) const
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::scale ((float)getWidth() / (float)design::width,
+                                                  (float)getHeight() / (float)design::height));
+    const auto settings = paintSettings();
+    PaintPass{ *this, g, settings, clock() }.everyRegion();
 }

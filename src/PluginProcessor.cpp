@@ -90,7 +90,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
 
-    const auto blockStart = juce::Time::getMillisecondCounterHiRes();
+    const auto blockStart = clock();
 
     // A request arriving after this load stays pending for the next block.
     const auto requested = snapshots.clearRequests();

@@ -60,6 +60,10 @@ public:
         written by the audio thread, read by the editor's paint, sequentially consistent. */
     std::atomic<double> lastEventTime{ -1000.0 };
 
+    /** The clock that stamps events, read once at each block's start; tests may replace it
+        (before processing starts) to play through time at their own pace. */
+    double (*clock)() = &juce::Time::getMillisecondCounterHiRes;
+
 private:
     friend struct FretlumenProcessorTestAccess; // lets unit tests look inside the snapshot channel
 

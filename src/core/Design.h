@@ -171,6 +171,17 @@ constexpr Rect blackKeyAfter (int i, int whiteKeys)
 }
 
 //==============================================================================
+// The regions a pass repaints on their own when only they change; each covers every
+// pixel its live parts can touch (a marker's glow, a caption's descenders).
+namespace region
+{
+inline constexpr Rect activityLight{ 976, 32, 11, 11 };
+inline constexpr Rect header{ 0, 130, 1120, 110 };  // headline, held line, second line, voicing counter
+inline constexpr Rect neck{ 0, 225, 1120, 345 };    // markers with their glow, muted strings, tab and view captions
+inline constexpr Rect keyboard{ 30, 658, 1060, 38 }; // the keys and their octave labels
+} // namespace region
+
+//==============================================================================
 inline constexpr double fadeMs = 500.0; // how long a released note stays visible
 
 /** Brightness of a released note: 1 at the release, 0 from 500 ms on. */

@@ -37,6 +37,16 @@ struct FretlumenEditorTestAccess
     static void syncControls (Editor& e) { e.syncControls(); }
     static void rebuild (Editor& e, bool force) { e.rebuild (force); }
 
+    // Painting and what the editor asked to repaint
+    static void paintEveryRegion (const Editor& e, juce::Graphics& g) { e.paintEveryRegion (g); }
+    static juce::RectangleList<int> takeRequestedRegions (Editor& e)
+    {
+        auto regions = e.requestedRegions;
+        e.requestedRegions.clear();
+        return regions;
+    }
+    static int repaintRequests (const Editor& e) { return e.repaintRequests; }
+
     /** The neck view the editor paints now. */
     static fretlumen::design::NeckView neckView (const Editor& e) { return e.neckView(); }
 };

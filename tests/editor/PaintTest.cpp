@@ -2,7 +2,7 @@
 // Notes arrive the way a user plays them: MIDI into processBlock, then one
 // refresh pass, then a paint into an image (no window needed).
 
-#include "EditorAccess.h"
+#include "Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -45,25 +45,7 @@ int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour
     return count;
 }
 
-juce::Image paintInto (FretlumenEditor& editor)
-{
-    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
-    juce::Graphics g (image);
-    editor.paint (g);
-    return image;
-}
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                ++count;
-
-    return count;
-}
 
 class PaintTest : public ::testing::Test
 {
