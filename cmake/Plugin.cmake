@@ -35,6 +35,7 @@ set(FRETLUMEN_SOURCES
     src/SavedState.cpp
     src/PluginProcessor.cpp
     src/DisplayModel.cpp
+    src/EditorLookAndFeel.cpp
     src/PluginEditor.cpp
     src/PluginEditorPaint.cpp)
 target_sources(FRETLUMEN PRIVATE ${FRETLUMEN_SOURCES})

@@ -167,6 +167,25 @@ void DisplayModel::clear()
     ++changes;
 }
 
+int DisplayModel::outsideOf (const design::NeckView& view) const
+{
+    return (int)std::count_if (drawn.begin(), drawn.end(),
+                               [&view] (const Position& p) { return design::outsideView (view.fretX (p.fret)); });
+}
+
+int DisplayModel::firstFretShowingVoicing() const
+{
+    static constexpr int lastFirstFret = 13; // a 12-fret view from 13 reaches the top fret
+    int lowest = design::highestFret;
+
+    for (const int fret : selected.frets)
+        if (fret >= 1)
+            lowest = std::min (lowest, fret);
+
+    // A voicing spans at most four frets, so from its lowest fret (or from 13) it all shows.
+    return std::max (1, std::min (lowest, lastFirstFret));
+}
+
 float DisplayModel::levelOf (int note, double now) const
 {
     const auto& visual = snapshot[(size_t)note];

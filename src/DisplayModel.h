@@ -74,6 +74,11 @@ public:
     /** Stepping makes sense: two voicings or more in the shape view. */
     bool canStep() const { return lastView == 0 && voicings.size() >= 2; }
 
+    /** How many of the shown positions the view leaves out. */
+    int outsideOf (const design::NeckView& view) const;
+    /** The first displayed fret that brings the whole selected voicing into a 12-fret view. */
+    int firstFretShowingVoicing() const;
+
     /** Brightness of a note: 1 while held, fading after its release, 0 when never released. */
     float levelOf (int note, double now) const;
 

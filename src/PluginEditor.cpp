@@ -12,6 +12,9 @@ namespace design = fretlumen::design;
 
 constexpr int refreshHz = 60;
 
+// Number boxes of the sliders at the design size, width and height.
+constexpr std::pair<int, int> firstFretBox{ 40, 22 }, stringBox{ 50, 24 };
+
 /** Combo-box id of the preset the tuning equals exactly, else the "Custom tuning" id. */
 int presetId (const fretlumen::Tuning& tuning)
 {
@@ -116,26 +119,36 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
     sustainToggle.onClick = [this] { processorRef.set (param::sustain, onOff (sustainToggle.getToggleState())); };
     labelsToggle.onClick = [this] { processorRef.set (param::labels, onOff (labelsToggle.getToggleState())); };
 
-    firstFretSlider.setRange (param::firstFretShown.min, param::firstFretShown.max, 1.0);
-    firstFretSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 40, 22);
-    firstFretSlider.onValueChange = [this] { processorRef.set (param::firstFret, (float)firstFretSlider.getValue()); };
+    // A slider hands its tooltip to its number box and buttons when it makes them, so
+    // the tooltip comes first: it then shows wherever the pointer is on the slider.
     firstFretSlider.setTooltip ("First visible fret (1-13). Open strings remain beside the neck. "
                                 "Choose 24 frets to see the full neck.");
+    firstFretSlider.setRange (param::firstFretShown.min, param::firstFretShown.max, 1.0);
+    firstFretSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, firstFretBox.first, firstFretBox.second);
+    firstFretSlider.onValueChange = [this] { processorRef.set (param::firstFret, (float)firstFretSlider.getValue()); };
 
     for (int i = 0; i < 6; ++i)
     {
         auto& slider = stringSliders[(size_t)i];
         addAndMakeVisible (slider);
-        slider.setRange (param::openString.min, param::openString.max, 1.0);
-        slider.setSliderStyle (juce::Slider::IncDecButtons);
-        slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 50, 24);
-        slider.onValueChange = [this, i]
-        { processorRef.set (param::stringId (i), (float)stringSliders[(size_t)i].getValue()); };
         slider.setTooltip ("Open-string MIDI note number, low string to high string. "
                            "Tuning changes only the visual mapping.");
+        slider.setRange (param::openString.min, param::openString.max, 1.0);
+        slider.setSliderStyle (juce::Slider::IncDecButtons);
+        slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, stringBox.first, stringBox.second);
+        slider.onValueChange = [this, i]
+        { processorRef.set (param::stringId (i), (float)stringSliders[(size_t)i].getValue()); };
         slider.setName ("String " + juce::String (6 - i) + " tuning MIDI note");
     }
+
+    addChildComponent (outsideLink); // shown only while a voicing lies outside the view
+    outsideLink.setTooltip ("Show the whole voicing: moves the first displayed fret to it.");
+    outsideLink.onClick = [this]
+    {
+        processorRef.set (param::firstFret, (float)displayModel.firstFretShowingVoicing());
+        refresh();
+    };
 
     clearButton.setTooltip ("Clear all displayed notes immediately. "
                             "Keys held across Clear must be released and played again.");
@@ -147,6 +160,8 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
     setOpaque (true); // the backdrop covers every pixel
     setResizable (true, true);
     setResizeLimits (design::minWidth, design::minHeight, design::maxWidth, design::maxHeight);
+    // Painted text and round markers keep their shape only at the design's proportions.
+    getConstrainer()->setFixedAspectRatio ((double)design::width / (double)design::height);
     setSize (design::width, design::height);
 
     syncControls();
@@ -204,6 +219,18 @@ void FretlumenEditor::resized()
 {
     namespace c = design::control;
 
+    // The controls' text and number boxes scale with the picture; set before placing,
+    // as the controls lay out their text when their bounds change.
+    const float scale = (float)getHeight() / (float)design::height;
+    lookAndFeel.setScale (scale);
+
+    const auto scaled = [scale] (int size) { return juce::roundToInt ((float)size * scale); };
+    firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, scaled (firstFretBox.first),
+                                     scaled (firstFretBox.second));
+
+    for (auto& slider : stringSliders)
+        slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, scaled (stringBox.first), scaled (stringBox.second));
+
     place (tuningBox, c::tuningBox);
     place (handBox, c::handBox);
     place (middleCBox, c::middleCBox);
@@ -222,6 +249,7 @@ void FretlumenEditor::resized()
     place (sustainToggle, c::sustainToggle);
     place (labelsToggle, c::labelsToggle);
     place (clearButton, c::clearButton);
+    place (outsideLink, c::outsideCaption);
 }
 
 fretlumen::design::NeckView FretlumenEditor::neckView() const
@@ -271,6 +299,20 @@ void FretlumenEditor::timerCallback()
     refresh();
 }
 
+juce::String FretlumenEditor::channelNotice (double now) const
+{
+    static constexpr double noticeMs = 2000.0; // how long the notice outlives the last dropped press
+
+    const int chosen = param::whole (processorRef.value (param::channel));
+    const double dropped = processorRef.droppedAt.load();
+
+    if (chosen == 0 || dropped < 0.0 || now - dropped >= noticeMs || processorRef.acceptedAt.load() >= dropped)
+        return {};
+
+    return "Notes on channel " + juce::String (processorRef.droppedChannel.load()) + " are filtered out "
+           + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) + " MIDI channel is " + juce::String (chosen);
+}
+
 void FretlumenEditor::refresh()
 {
     processorRef.readSnapshot (displayModel.snapshot);
@@ -278,11 +320,13 @@ void FretlumenEditor::refresh()
     rebuild (false); // the model itself notices a change of the note names
 
     const auto now = clock();
+    filterNotice = channelNotice (now);
     displayModel.pruneTrails (now);
 
     const bool canStep = displayModel.canStep();
     prevShapeButton.setEnabled (canStep);
     nextShapeButton.setEnabled (canStep);
+    outsideLink.setVisible (displayModel.showsVoicing() && displayModel.outsideOf (neckView()) > 0);
 
     repaintWhatChanged (now);
 }

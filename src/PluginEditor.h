@@ -2,6 +2,7 @@
 
 #include "Design.h"
 #include "DisplayModel.h"
+#include "EditorLookAndFeel.h"
 #include "PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,6 +30,28 @@ inline juce::Rectangle<float> rectOf (design::Rect r)
 {
     return { r.x, r.y, r.w, r.h };
 }
+
+/** The caption that counts the shown positions a view leaves out. */
+inline juce::String outsideCaption (int count)
+{
+    return juce::String (count) + (count == 1 ? " position" : " positions") + " outside this view";
+}
+
+/** An invisible button over a painted caption, which the paint pass draws: it gives the
+    caption a pointing cursor, a tooltip and a click. */
+class CaptionLink final : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    CaptionLink() { setMouseCursor (juce::MouseCursor::PointingHandCursor); }
+
+    std::function<void()> onClick;
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (onClick != nullptr && getLocalBounds().contains (e.getPosition()))
+            onClick();
+    }
+};
 
 /** What a paint pass reads of the parameters, read once so that a host changing them
     meanwhile cannot mix two settings in one picture. */
@@ -86,6 +109,9 @@ private:
     /** Asks for a repaint of what a pass changed, and only that: the whole picture when
         something it shows changed, else the regions that are fading or the activity light. */
     void repaintWhatChanged (double now);
+    /** Says that notes arrive on a channel the filter drops, until they arrive on the chosen
+        channel or two seconds pass; empty otherwise. */
+    juce::String channelNotice (double now) const;
     void repaintRegion (fretlumen::design::Rect region);
     void repaintEverything();
 
@@ -95,13 +121,14 @@ private:
 
     //==============================================================================
     FretlumenProcessor& processorRef;
-    juce::LookAndFeel_V4 lookAndFeel;
+    fretlumen::EditorLookAndFeel lookAndFeel;
 
     juce::ComboBox tuningBox, handBox, middleCBox, channelBox, accidentalsBox, fretsBox;
     juce::TextButton shapeViewButton, positionsViewButton, prevShapeButton, nextShapeButton, clearButton;
     juce::ToggleButton sustainToggle, labelsToggle;
     juce::Slider firstFretSlider;
     std::array<juce::Slider, 6> stringSliders;
+    fretlumen::CaptionLink outsideLink; // over "N positions outside this view": brings the voicing into view
 
     //==============================================================================
     fretlumen::DisplayModel displayModel;

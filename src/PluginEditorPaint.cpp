@@ -22,11 +22,7 @@ void text (juce::Graphics& g, const juce::String& s, float x, float y, float w, 
            juce::Colour colour, int justification)
 {
     g.setColour (colour);
-#if JUCE_MAJOR_VERSION >= 8
-    g.setFont (juce::Font (juce::FontOptions (size)));
-#else
-    g.setFont (juce::Font (size));
-#endif
+    g.setFont (fretlumen::fontOfHeight (size));
     g.drawText (s, juce::Rectangle<float> (x, y, w, h), juce::Justification (justification), true);
 }
 
@@ -139,6 +135,12 @@ struct FretlumenEditor::PaintPass
 
     void heldLine() const
     {
+        if (editor.filterNotice.isNotEmpty())
+        {
+            text (g, editor.filterNotice, 35, 185, 705, 26, 13, fretlumen::amber, centredLeft);
+            return;
+        }
+
         juce::String s = "Notes glow while held, then dissolve over 0.5 seconds.";
 
         if (!model().heldNotes().empty())
@@ -335,15 +337,8 @@ struct FretlumenEditor::PaintPass
 
     void visibility() const
     {
-        int outside = 0;
-
-        for (const auto& p : model().shown())
-            if (design::outsideView (view().fretX (p.fret)))
-                ++outside;
-
-        if (outside > 0)
-            text (g, juce::String (outside) + " positions outside this view", 732, 535, 358, 29, 11, fretlumen::amber,
-                  centredRight);
+        if (const int outside = model().outsideOf (view()); outside > 0)
+            text (g, fretlumen::outsideCaption (outside), 732, 535, 358, 29, 11, fretlumen::amber, centredRight);
         else
             text (g, "Solid = held   /   Fading = released", 732, 535, 358, 29, 11, fretlumen::stone, centredRight);
     }

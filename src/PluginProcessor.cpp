@@ -119,6 +119,20 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
         fretlumen::feed (tracker, event.data, event.numBytes, time);
         publish();
+
+        if (const int pressed = fretlumen::noteOnChannel (event.data, event.numBytes);
+            pressed != 0 && tracker.channelFilter != 0)
+        {
+            if (pressed == tracker.channelFilter)
+            {
+                acceptedAt.store (time);
+            }
+            else
+            {
+                droppedChannel.store (pressed);
+                droppedAt.store (time);
+            }
+        }
     }
 }
 

@@ -60,6 +60,13 @@ public:
         written by the audio thread, read by the editor's paint, sequentially consistent. */
     std::atomic<double> lastEventTime{ -1000.0 };
 
+    /** What the channel filter dropped: the channel of the last key press it kept out and
+        that press's time, and the time of the last press on the chosen channel. Written by
+        the audio thread, read by the editor; sequentially consistent, each on its own. */
+    std::atomic<int> droppedChannel{ 0 };
+    std::atomic<double> droppedAt{ -1.0 };
+    std::atomic<double> acceptedAt{ -1.0 };
+
     /** The clock that stamps events, read once at each block's start; tests may replace it
         (before processing starts) to play through time at their own pace. */
     double (*clock)() = &juce::Time::getMillisecondCounterHiRes;

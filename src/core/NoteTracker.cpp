@@ -216,4 +216,12 @@ void feed (NoteTracker& tracker, const std::uint8_t* bytes, int numBytes, double
     }
 }
 
+int noteOnChannel (const std::uint8_t* bytes, int numBytes)
+{
+    if (bytes == nullptr || numBytes < 3 || (bytes[0] & 0xf0) != noteOnType || (bytes[2] & 0x7f) == 0)
+        return 0;
+
+    return (bytes[0] & 0x0f) + 1;
+}
+
 } // namespace fretlumen

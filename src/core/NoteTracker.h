@@ -71,4 +71,7 @@ private:
     Change and System Reset; everything else, and anything shorter than it needs, is ignored. */
 void feed (NoteTracker& tracker, const std::uint8_t* bytes, int numBytes, double time);
 
+/** The channel number (1..16) of a raw Note On that presses a key, else 0. */
+int noteOnChannel (const std::uint8_t* bytes, int numBytes);
+
 } // namespace fretlumen

@@ -25,12 +25,15 @@ struct FretlumenEditorTestAccess
     static juce::ToggleButton& labelsToggle (Editor& e) { return e.labelsToggle; }
     static juce::Slider& firstFretSlider (Editor& e) { return e.firstFretSlider; }
     static juce::Slider& stringSlider (Editor& e, int i) { return e.stringSliders[(size_t)i]; }
-    static juce::LookAndFeel_V4& lookAndFeel (Editor& e) { return e.lookAndFeel; }
+    static fretlumen::EditorLookAndFeel& lookAndFeel (Editor& e) { return e.lookAndFeel; }
+    static fretlumen::CaptionLink& outsideLink (Editor& e) { return e.outsideLink; }
     static juce::TooltipWindow& tooltipWindow (Editor& e) { return e.tooltipWindow; }
 
     // The display model, writable so a test can age a release
     static fretlumen::DisplayModel& model (Editor& e) { return e.displayModel; }
     static std::vector<fretlumen::DisplayModel::Trail>& trails (Editor& e) { return e.displayModel.fading; }
+
+    static const juce::String& filterNotice (Editor& e) { return e.filterNotice; }
 
     // Steps of the refresh cycle, run by hand instead of by the timer
     static void refresh (Editor& e) { e.refresh(); }

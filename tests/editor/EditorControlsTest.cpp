@@ -26,7 +26,7 @@ Control slider (int i)
 } // namespace
 
 //==============================================================================
-TEST_F (EditorTest, OpensAtDesignSizeAndResizesFreelyWithinLimits)
+TEST_F (EditorTest, OpensAtDesignSizeAndResizesWithinLimitsKeepingItsProportions)
 {
     EXPECT_EQ (editor->getWidth(), 1120);
     EXPECT_EQ (editor->getHeight(), 760);
@@ -38,7 +38,66 @@ TEST_F (EditorTest, OpensAtDesignSizeAndResizesFreelyWithinLimits)
     EXPECT_EQ (limits->getMinimumHeight(), 620);
     EXPECT_EQ (limits->getMaximumWidth(), 1680);
     EXPECT_EQ (limits->getMaximumHeight(), 1140);
-    EXPECT_EQ (limits->getFixedAspectRatio(), 0.0);
+    EXPECT_DOUBLE_EQ (limits->getFixedAspectRatio(), 1120.0 / 760.0);
+
+    // Dragging the corner to a wide, flat window gives a window of the design's proportions.
+    auto bounds = juce::Rectangle<int> (0, 0, 1600, 800);
+    limits->checkBounds (bounds, editor->getBounds(), {}, false, false, true, true);
+    EXPECT_NEAR ((double)bounds.getWidth() / (double)bounds.getHeight(), 1120.0 / 760.0, 0.005)
+        << bounds.toString();
+}
+
+TEST_F (EditorTest, EverySliderTooltipShowsOverItsNumberBoxAndButtons)
+{
+    std::vector<juce::Slider*> sliders{ &A::firstFretSlider (*editor) };
+
+    for (int i = 0; i < 6; ++i)
+        sliders.push_back (&A::stringSlider (*editor, i));
+
+    for (const auto& [width, height] : { std::pair{ 1120, 760 }, std::pair{ 1680, 1140 } })
+    {
+        editor->setSize (width, height); // the number boxes are made anew at another size
+
+        for (auto* slider : sliders)
+        {
+            ASSERT_TRUE (slider->getTooltip().isNotEmpty()) << slider->getName();
+            ASSERT_GT (slider->getNumChildComponents(), 0) << slider->getName();
+
+            for (auto* child : slider->getChildren())
+            {
+                auto* client = dynamic_cast<juce::TooltipClient*> (child);
+                ASSERT_NE (client, nullptr) << slider->getName();
+                EXPECT_EQ (client->getTooltip(), slider->getTooltip()) << slider->getName() << " at " << width;
+            }
+        }
+    }
+}
+
+TEST_F (EditorTest, ControlTextAndNumberBoxesScaleWithTheWindow)
+{
+    for (const auto& [width, height] : { std::pair{ 900, 620 }, std::pair{ 1120, 760 }, std::pair{ 1680, 1140 } })
+    {
+        editor->setSize (width, height);
+        const float scale = (float)height / 760.0f;
+        auto& look = A::lookAndFeel (*editor);
+        const auto at = juce::String (width) + " x " + juce::String (height);
+
+        EXPECT_NEAR (look.getComboBoxFont (A::tuningBox (*editor)).getHeight(), 15.0f * scale, 0.01f) << at;
+        EXPECT_NEAR (look.getTextButtonFont (A::clearButton (*editor), A::clearButton (*editor).getHeight()).getHeight(),
+                     16.0f * scale, 0.01f)
+            << at;
+
+        auto& slider = A::stringSlider (*editor, 0);
+        juce::Label* numberBox = nullptr;
+
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                numberBox = label;
+
+        ASSERT_NE (numberBox, nullptr) << at;
+        EXPECT_EQ (numberBox->getWidth(), juce::roundToInt (50.0f * scale)) << at;
+        EXPECT_NEAR (look.getLabelFont (*numberBox).getHeight(), 15.0f * scale, 0.01f) << at;
+    }
 }
 
 TEST_F (EditorTest, ControlsLieInsideTheWindowApartAndClearOfTheNeckAndKeyboard)
@@ -355,6 +414,30 @@ TEST_F (EditorTest, HostSwitchToAllPositionsDisablesStepButtonsAtTheNextPass)
 }
 
 //==============================================================================
+TEST_F (EditorTest, AVoicingOutsideTheViewIsBroughtIntoViewByClickingItsCaption)
+{
+    press ({ 64, 67, 72, 76 }); // x x 17 17 17 0: only the open string shows in frets 1-12
+    tick();
+    auto& link = A::outsideLink (*editor);
+    ASSERT_TRUE (link.isVisible());
+    EXPECT_EQ (link.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    EXPECT_TRUE (link.getTooltip().isNotEmpty());
+    watchWrites();
+
+    link.onClick();
+
+    EXPECT_EQ (processor.value ("firstFret"), 13.0f);
+    EXPECT_EQ (writes.gestures, 2) << "one user change the host records";
+    EXPECT_EQ (A::model (*editor).outsideOf (A::neckView (*editor)), 0);
+    EXPECT_FALSE (link.isVisible());
+}
+
+TEST (OutsideCaption, countsInTheSingularForOne)
+{
+    EXPECT_EQ (fretlumen::outsideCaption (1), "1 position outside this view");
+    EXPECT_EQ (fretlumen::outsideCaption (3), "3 positions outside this view");
+}
+
 TEST_F (EditorTest, ClearWhileNotesAreHeldEmptiesTheNeckAtOnce)
 {
     press ({ 60, 64, 67 });

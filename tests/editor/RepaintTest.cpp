@@ -153,6 +153,34 @@ TEST_F (RepaintTest, theScreenAlwaysShowsWhatRepaintingEverythingWouldShow)
     expectTheFullPicture ("release after the resize", 35);
 }
 
+TEST_F (RepaintTest, aNoticeSaysWhileTheChannelFilterDropsWhatIsPlayed)
+{
+    const juce::String notice = juce::CharPointer_UTF8 ("Notes on channel 3 are filtered out \xe2\x80\x93 MIDI channel is 2");
+    hostSets ("channel", 2.0f);
+    play ({});
+    pass();
+
+    press ({ 60 }, 3);
+    pass();
+    EXPECT_EQ (A::filterNotice (*editor), notice);
+    EXPECT_EQ (A::takeRequestedRegions (*editor).getBounds(), editor->getLocalBounds());
+
+    press ({ 62 }, 2); // notes on the chosen channel end it at once
+    pass();
+    EXPECT_EQ (A::filterNotice (*editor), "");
+
+    press ({ 64 }, 3);
+    pass();
+    EXPECT_EQ (A::filterNotice (*editor), notice);
+    requestsOver (2 * passesPerSecond); // ... as do two seconds without another
+    EXPECT_EQ (A::filterNotice (*editor), "");
+
+    hostSets ("channel", 0.0f); // with every channel shown, nothing is dropped
+    press ({ 65 }, 3);
+    pass();
+    EXPECT_EQ (A::filterNotice (*editor), "");
+}
+
 //==============================================================================
 // The cached backdrop under the live layer must give exactly the picture of painting
 // every region in order.
