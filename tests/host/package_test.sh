@@ -55,9 +55,7 @@ grep -qx /usr/bin/fretlumen "$work/paths" || fail "the package has no /usr/bin/f
 
 # The tarball holds the same files under one relative folder, and its INSTALL text.
 tar -tzf "${tarballs[0]}" | sed -e 's|^[^/]*||' -e 's|/$||' | grep -v '^$' | sort > "$work/tarball"
-sed -n 's|^/usr||p' "$work/paths" | grep -v '^$' | sort > "$work/expected"
-echo /INSTALL >> "$work/expected"
-sort -o "$work/expected" "$work/expected"
+{ sed -n 's|^/usr||p' "$work/paths" | grep -v '^$'; echo /INSTALL; } | sort > "$work/expected"
 diff "$work/expected" "$work/tarball" > "$work/tarball.diff" \
     || fail "the tarball's files differ from the package's:
 $(cat "$work/tarball.diff")"
