@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages FRETLUMEN needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build] [test]   (default: build)
+# Usage: scripts/install-deps.sh [build] [test] [package]   (default: build)
 set -euo pipefail
 
 build_packages=(
@@ -16,12 +16,19 @@ test_packages=(
     jackd2 libjack-jackd2-dev jalv lilv-utils
 )
 
+# scripts/package.sh: CPack finds the binaries with file and their dependencies
+# with dpkg-shlibdeps; the package test checks the result with lintian.
+package_packages=(dpkg-dev file)
+package_test_packages=(lintian)
+
 wanted=()
 for group in "${@:-build}"; do
     case "$group" in
         build) wanted+=("${build_packages[@]}") ;;
-        test)  wanted+=("${build_packages[@]}" "${test_packages[@]}") ;;
-        *) echo "install-deps: unknown group '$group' (use build or test)" >&2; exit 2 ;;
+        test)  wanted+=("${build_packages[@]}" "${test_packages[@]}")
+               wanted+=("${package_packages[@]}" "${package_test_packages[@]}") ;;
+        package) wanted+=("${package_packages[@]}") ;;
+        *) echo "install-deps: unknown group '$group' (use build, test or package)" >&2; exit 2 ;;
     esac
 done
 

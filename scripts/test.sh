@@ -15,6 +15,9 @@ cmake --build "$build" -j "$jobs"
 # Window-opening tests need an X display; everything else paints into images.
 xvfb-run -a -s "-screen 0 1920x1200x24" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
+# Installs the Debian package, checks it in place and removes it (skipped without root).
+tests/host/package_test.sh "$build"
+
 scripts/sanitizers.sh
 scripts/fuzz.sh
 scripts/e2e.sh "$build"

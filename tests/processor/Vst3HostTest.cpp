@@ -6,13 +6,24 @@
 
 namespace
 {
+// The built bundle, or the one FRETLUMEN_VST3_BUNDLE names (the package test
+// points it at the installed /usr/lib/vst3/FRETLUMEN.vst3).
+juce::File bundleUnderTest()
+{
+    const auto installed = juce::SystemStats::getEnvironmentVariable ("FRETLUMEN_VST3_BUNDLE", {});
+
+    if (installed.isNotEmpty())
+        return juce::File (installed);
+
+    // The bundle holds the binary in Contents/<architecture>/.
+    return juce::File (FRETLUMEN_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::PluginDescription* found = nullptr)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    // The bundle holds the binary in Contents/<architecture>/.
-    const auto bundle = juce::File (FRETLUMEN_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
-    format.findAllTypesForFile (types, bundle.getFullPathName());
+    format.findAllTypesForFile (types, bundleUnderTest().getFullPathName());
 
     if (types.size() != 1)
         return {};
@@ -44,7 +55,8 @@ TEST (Vst3Bundle, describesOneInstrumentNamedFretlumen)
     EXPECT_TRUE (description.isInstrument);
     EXPECT_EQ (description.numInputChannels, 0);
     EXPECT_EQ (description.numOutputChannels, 2);
-    EXPECT_EQ (description.version, "0.1.0");
+    EXPECT_EQ (description.version, FRETLUMEN_VERSION);
+    EXPECT_EQ (juce::File (description.fileOrIdentifier), bundleUnderTest());
 }
 
 TEST (Vst3Bundle, instancePlaysSilenceAndListsFifteenParameters)
