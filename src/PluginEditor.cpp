@@ -143,6 +143,8 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
     shapeViewButton.setTooltip ("Suggest exact-pitch voicings with at most one note per string and a four-fret span.");
     middleCBox.setTooltip ("Change note labels only. MIDI note 60 is always the same pitch.");
 
+    setUpInput();
+
     //==============================================================================
     setOpaque (true); // the backdrop covers every pixel
     setResizable (true, true);
@@ -222,6 +224,7 @@ void FretlumenEditor::resized()
     place (sustainToggle, c::sustainToggle);
     place (labelsToggle, c::labelsToggle);
     place (clearButton, c::clearButton);
+    placeInputOverlays();
 }
 
 fretlumen::design::NeckView FretlumenEditor::neckView() const
@@ -241,7 +244,7 @@ fretlumen::ModelSettings FretlumenEditor::settings() const
 
 void FretlumenEditor::rebuild (bool labelsChanged)
 {
-    displayModel.rebuild (settings(), juce::Time::getMillisecondCounterHiRes(), labelsChanged);
+    displayModel.rebuild (settings(), juce::Time::getMillisecondCounterHiRes(), labelsChanged, &editorNotes.pins());
 }
 
 void FretlumenEditor::selectShape (int step)
@@ -253,6 +256,7 @@ void FretlumenEditor::selectShape (int step)
 void FretlumenEditor::clear()
 {
     processorRef.clearNotes();
+    editorNotes.reset();
     displayModel.clear(); // the neck empties now rather than at the audio thread's next block
     rebuild (true);
     repaint();
@@ -266,10 +270,12 @@ void FretlumenEditor::timerCallback()
 
 void FretlumenEditor::refresh()
 {
-    processorRef.readSnapshot (displayModel.snapshot);
+    processorRef.readSnapshot (midiSnapshot);
+    mergeNotes();
     syncControls();
     rebuild (false); // the model itself notices a change of the note names
     displayModel.pruneTrails (juce::Time::getMillisecondCounterHiRes());
+    announceNotes();
 
     const bool canStep = displayModel.canStep();
     prevShapeButton.setEnabled (canStep);

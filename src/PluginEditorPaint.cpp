@@ -196,7 +196,7 @@ struct FretlumenEditor::PaintPass
 
     void voicingCounter() const
     {
-        if (!model().showsVoicing())
+        if (!model().showsSuggestedVoicing())
             return;
 
         const auto s = juce::String (model().shapeIndex() + 1) + " / " + juce::String ((int)model().shapes().size());
@@ -397,7 +397,7 @@ struct FretlumenEditor::PaintPass
 
     void keyboard() const
     {
-        const auto [lo, hi] = design::keyboardRange (model().heldNotes());
+        const auto [lo, hi] = editor.stripRange();
 
         int whiteKeys = 0;
 
@@ -440,6 +440,13 @@ struct FretlumenEditor::PaintPass
             }
             ++i;
         }
+    }
+
+    /** How to play with the computer keyboard, and the octave the typing row plays. */
+    void typingCaption() const
+    {
+        const auto octave = juce::String (fretlumen::noteName (editor.editorNotes.octave(), settings.middleC, false));
+        text (g, "TYPE A-K   OCTAVE " + octave + " (Z / X)", 120, 647, 300, 13, 8, fretlumen::stone, centredLeft);
     }
 
     void footer() const
@@ -490,6 +497,7 @@ struct FretlumenEditor::PaintPass
         visibility();
 
         keyboard();
+        typingCaption();
     }
 };
 
