@@ -115,8 +115,8 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
 
     if (view == 0 && pins != Shape{} && (voicings.empty() || !playsPins (voicings[(size_t)index], pins)))
     {
-        const auto found = std::find_if (voicings.begin(), voicings.end(),
-                                         [&pins] (const Shape& v) { return playsPins (v, pins); });
+        const auto found =
+            std::find_if (voicings.begin(), voicings.end(), [&pins] (const Shape& v) { return playsPins (v, pins); });
 
         if (found != voicings.end())
             index = (int)(found - voicings.begin());

@@ -27,7 +27,10 @@ public:
     explicit DescribedValue (fretlumen::InputOverlay& o) : overlay (o) {}
 
     bool isReadOnly() const override { return true; }
-    juce::String getCurrentValueAsString() const override { return overlay.describe ? overlay.describe() : juce::String(); }
+    juce::String getCurrentValueAsString() const override
+    {
+        return overlay.describe ? overlay.describe() : juce::String();
+    }
     void setValueAsString (const juce::String&) override {}
 
 private:
@@ -68,8 +71,8 @@ std::unique_ptr<juce::AccessibilityHandler> fretlumen::InputOverlay::createAcces
 {
     return std::make_unique<juce::AccessibilityHandler> (
         *this, juce::AccessibilityRole::group, juce::AccessibilityActions{},
-        juce::AccessibilityHandler::Interfaces{ std::unique_ptr<juce::AccessibilityValueInterface> (
-            std::make_unique<DescribedValue> (*this)) });
+        juce::AccessibilityHandler::Interfaces{
+            std::unique_ptr<juce::AccessibilityValueInterface> (std::make_unique<DescribedValue> (*this)) });
 }
 
 //==============================================================================
@@ -178,7 +181,8 @@ bool FretlumenEditor::releaseTypedKeys (bool evenIfDown)
     bool released = false;
 
     for (int slot = 0; slot < input::typedKeyCount; ++slot)
-        if (editorNotes.typedIsDown (slot) && (evenIfDown || !juce::KeyPress::isKeyCurrentlyDown (input::typedKey (slot))))
+        if (editorNotes.typedIsDown (slot) &&
+            (evenIfDown || !juce::KeyPress::isKeyCurrentlyDown (input::typedKey (slot))))
             released = editorNotes.typedUp (slot, now()) || released;
 
     if (released)

@@ -71,7 +71,7 @@ inline constexpr double activityMs = 160.0; // how long the MIDI light stays on 
 // The neck.
 inline constexpr Rect board{ 110, 245, 900, 243 };
 inline constexpr float wireTop = 246, wireBottom = 487;
-inline constexpr float openColumn = 76; // where open strings (fret 0) are drawn, left of the nut
+inline constexpr float openColumn = 76;    // where open strings (fret 0) are drawn, left of the nut
 inline constexpr float openNamesLeft = 26; // left edge of the open-string names, unmirrored
 inline constexpr float stringLeft = 109, stringRight = 1011;
 inline constexpr float offView = -10000; // fretX of a fret the view does not show

@@ -126,7 +126,7 @@ TEST (EditorNotes, anotherPlaceOnAPinnedStringMovesThePin)
 TEST (EditorNotes, aTypedKeyHoldsItsNoteUntilItGoesUpWhateverTheOctaveDoesMeanwhile)
 {
     EditorNotes notes;
-    EXPECT_TRUE (notes.typedDown (12, 1.0)); // K: the C above
+    EXPECT_TRUE (notes.typedDown (12, 1.0));  // K: the C above
     EXPECT_FALSE (notes.typedDown (12, 1.5)); // its auto-repeat
     notes.shiftOctave (+1);
 

@@ -121,8 +121,7 @@ TEST (PositionAt, findsWorkedExamplesInEachView)
         { "mirrored: fret 1 is next to the right-hand nut", mirrored, 959.5f, 261, Place{ 5, 1, 65 } },
         { "mirrored: the left side is the high frets", mirrored, 160.5f, 261, Place{ 5, 12, 76 } },
         { "mirrored: nothing left of the last fret", mirrored, 76, 471, std::nullopt },
-        { "a view from fret 5 starts at the line by the open column", fromFifth, 160.5f, 387,
-          Place{ 2, 5, 55 } },
+        { "a view from fret 5 starts at the line by the open column", fromFifth, 160.5f, 387, Place{ 2, 5, 55 } },
         { "a view from fret 5 still plays open strings", fromFifth, 76, 345, Place{ 3, 0, 55 } },
         { "24 frets end at fret 24", all, 1001, 261, Place{ 5, 24, 88 } },
     };
