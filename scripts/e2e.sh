@@ -6,7 +6,7 @@
 # keys while the chord is held, and an empty neck before and after it.
 # Then the standalone app, played with the pointer alone (no MIDI, no audio device
 # needed): three clicks on the keys of the same chord must show it in the same way,
-# and three more must empty the neck again.
+# and three more must empty the neck again; then the A key held down plays middle C.
 # Usage: scripts/e2e.sh [BUILD_DIR]   (default: $FRETLUMEN_BUILD_DIR or build)
 # Builds what it needs. Leaves the screenshots of the held chord in BUILD_DIR/e2e/.
 set -euo pipefail
@@ -127,7 +127,7 @@ fail() {
         cat "$work/midi_dump.log"
     fi
     [ -f "$work/check.txt" ] && { echo "--- last pixel check ---"; grep -v '^FAIL' "$work/check.txt" || true; grep '^FAIL' "$work/check.txt" | head -n 20; }
-    for name in before held after app-before app-held app-after; do keep "$name" || true; done
+    for name in before held after app-before app-held app-typed app-after; do keep "$name" || true; done
     echo "e2e: logs and screenshots in $work" >&2
     exit 1
 }
@@ -308,6 +308,14 @@ released_at=$(now_ms)
 sleep 0.7
 wait_for 2 shot app-after "$empty" || fail "the neck is not empty after clicking the keys again"
 echo "e2e: empty neck $(($(now_ms) - released_at)) ms after the second clicks: $(tail -n 1 "$work/check.txt")"
+
+# The clicks gave the editor the keyboard focus: A plays middle C while it is held.
+timeout 5 xdotool keydown a || fail "xdotool could not press A"
+wait_for 10 shot app-typed x,x,x,x,1,x 60 || fail "typing A does not show middle C"
+echo "e2e: typed middle C drawn: $(tail -n 1 "$work/check.txt")"
+timeout 5 xdotool keyup a || fail "xdotool could not release A"
+sleep 0.7
+wait_for 2 shot app-after "$empty" || fail "the neck is not empty after letting go of A"
 
 alive "$app_pid" || fail "the standalone app died during the test"
 echo "e2e: passed in $((($(now_ms) - started + 500) / 1000)) s; screenshots of the held chord: $artefact, $app_artefact"

@@ -195,11 +195,13 @@ bool FretlumenEditor::releaseTypedKeys (bool evenIfDown)
 void FretlumenEditor::announceNotes()
 {
     // Compared in place, so that a quiet pass allocates nothing.
-    if (displayModel.heldNotes() == announcedNotes && displayModel.chordName() == announcedName)
+    if (displayModel.heldNotes() == announcedNotes && displayModel.chordName() == announcedName &&
+        displayModel.shape() == announcedShape)
         return;
 
     announcedNotes = displayModel.heldNotes();
     announcedName = displayModel.chordName();
+    announcedShape = displayModel.shape();
     stripInput.announce();
     neckInput.announce();
 }

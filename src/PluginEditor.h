@@ -84,7 +84,7 @@ private:
     fretlumen::input::KeyRange stripRange() const;
     /** Releases the typed notes whose keys are up (or all of them); true when one was. */
     bool releaseTypedKeys (bool evenIfDown);
-    /** Tells a screen reader when the held notes or their name changed. */
+    /** Tells a screen reader when the held notes, their name or the shape changed. */
     void announceNotes();
     juce::String describeNotes (bool withTab) const;
 
@@ -112,8 +112,10 @@ private:
                                                           "move it." };
     fretlumen::InputOverlay neckInput{ "Guitar neck", "Click a string at a fret, or beside the nut for the open "
                                                       "string, to hold that note; click it again to release it." };
+    // What a screen reader was last told.
     std::vector<int> announcedNotes;
     juce::String announcedName;
+    fretlumen::Shape announcedShape;
 
     //==============================================================================
     juce::TooltipWindow tooltipWindow{ this, 650 }; // a tip appears after 650 ms

@@ -36,9 +36,6 @@ struct FretlumenEditorTestAccess
     // The notes played in the editor
     static fretlumen::EditorNotes& editorNotes (Editor& e) { return e.editorNotes; }
     static fretlumen::input::KeyRange stripRange (const Editor& e) { return e.stripRange(); }
-    static void pressStrip (Editor& e, float x, float y) { e.pressStrip (x, y); }
-    static void pressNeck (Editor& e, float x, float y) { e.pressNeck (x, y); }
-    static void clear (Editor& e) { e.clear(); }
 
     // The display model, writable so a test can age a release
     static fretlumen::DisplayModel& model (Editor& e) { return e.displayModel; }
