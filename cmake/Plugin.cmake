@@ -24,7 +24,8 @@ juce_add_plugin(FRETLUMEN
     NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
-    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    # The editor plays typed notes; it takes the focus itself when clicked.
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Instrument Tools
     COPY_PLUGIN_AFTER_BUILD FALSE
     NEEDS_CURL FALSE
@@ -37,7 +38,8 @@ set(FRETLUMEN_SOURCES
     src/DisplayModel.cpp
     src/EditorLookAndFeel.cpp
     src/PluginEditor.cpp
-    src/PluginEditorPaint.cpp)
+    src/PluginEditorPaint.cpp
+    src/EditorInput.cpp)
 target_sources(FRETLUMEN PRIVATE ${FRETLUMEN_SOURCES})
 # The project's warnings for its own sources only, not for the JUCE modules compiled beside them.
 set_source_files_properties(${FRETLUMEN_SOURCES} PROPERTIES COMPILE_OPTIONS "${FRETLUMEN_WARNINGS}")

@@ -4,8 +4,11 @@
 # project's own JACK MIDI client holding a C major chord (48 52 55). Screenshots
 # of the editor window must show the suggested voicing "x 3 2 0 x x" and the lit
 # keys while the chord is held, and an empty neck before and after it.
+# Then the standalone app, played with the pointer alone (no MIDI, no audio device
+# needed): three clicks on the keys of the same chord must show it in the same way,
+# and three more must empty the neck again; then the A key held down plays middle C.
 # Usage: scripts/e2e.sh [BUILD_DIR]   (default: $FRETLUMEN_BUILD_DIR or build)
-# Builds what it needs. Leaves the screenshot of the held chord in BUILD_DIR/e2e/.
+# Builds what it needs. Leaves the screenshots of the held chord in BUILD_DIR/e2e/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${FRETLUMEN_BUILD_DIR:-build}}
@@ -18,15 +21,17 @@ if [ -f "$build/CMakeCache.txt" ]; then
 else
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release ${FRETLUMEN_CMAKE_ARGS:-}
 fi
-cmake --build "$build" --target FRETLUMEN_LV2 fretlumen_chord fretlumen_pixel_check -j "${JOBS:-$(nproc)}"
+cmake --build "$build" --target FRETLUMEN_LV2 FRETLUMEN_Standalone fretlumen_chord fretlumen_pixel_check -j "${JOBS:-$(nproc)}"
 
 now_ms() { date +%s%3N; }
 started=$(now_ms)
 uri=https://tamberlune.audio/plugins/fretlumen
 lv2_dir=$(dirname "$(find "$build/FRETLUMEN_artefacts" -maxdepth 3 -name FRETLUMEN.lv2 -type d 2> /dev/null | head -n 1 || true)")
+app_bin=$(find "$build/FRETLUMEN_artefacts" -maxdepth 3 -path '*/Standalone/FRETLUMEN' -type f 2> /dev/null | head -n 1 || true)
 chord_bin="$build/tests/host/fretlumen_chord"
 check_bin="$build/tests/host/fretlumen_pixel_check"
 [ -f "$lv2_dir/FRETLUMEN.lv2/manifest.ttl" ] || { echo "e2e: FAIL: no LV2 bundle in $lv2_dir" >&2; exit 1; }
+[ -x "$app_bin" ] || { echo "e2e: FAIL: no standalone app in $build/FRETLUMEN_artefacts" >&2; exit 1; }
 [ -x "$chord_bin" ] && [ -x "$check_bin" ] || { echo "e2e: FAIL: test helpers missing in $build/tests/host" >&2; exit 1; }
 
 # The chord, its first voicing in standard tuning (lowest string first) and an
@@ -39,6 +44,7 @@ work="$build/e2e"
 rm -rf "$work"
 mkdir -p "$work"
 artefact="$work/fretlumen-e2e.png"
+app_artefact="$work/fretlumen-e2e-standalone.png"
 
 # ---------------------------------------------------------------------------
 # Every process this test starts, stopped in reverse order at exit.
@@ -115,12 +121,13 @@ fail() {
     echo "e2e: FAIL: $*" >&2
     show_log jalv
     show_log chord
+    show_log app
     if [ -f "$work/midi_dump.log" ]; then
         echo "--- MIDI the chord client delivered (jack_midi_dump) ---"
         cat "$work/midi_dump.log"
     fi
     [ -f "$work/check.txt" ] && { echo "--- last pixel check ---"; grep -v '^FAIL' "$work/check.txt" || true; grep '^FAIL' "$work/check.txt" | head -n 20; }
-    for name in before held after; do keep "$name" || true; done
+    for name in before held after app-before app-held app-typed app-after; do keep "$name" || true; done
     echo "e2e: logs and screenshots in $work" >&2
     exit 1
 }
@@ -202,11 +209,18 @@ echo "e2e: editor window $window ($(timeout 5 xwininfo -id "$window" | awk '/Wid
 # ---------------------------------------------------------------------------
 # Pixel checks on screenshots of the editor window.
 
-# shot NAME SHAPE [NOTE...]: screenshot into NAME.ppm, then the pixel check.
+# shot NAME SHAPE [NOTE...]: screenshot into NAME.ppm, then the pixel check. When
+# $crop is set (WxH+X+Y), the editor is that part of the window.
+crop=""
 shot() {
     local name=$1
     shift
-    timeout 10 import -window "$window" -depth 8 "ppm:$work/$name.ppm" 2> "$work/import.log" || return 1
+    if [ -n "$crop" ]; then
+        timeout 10 import -window "$window" -depth 8 "miff:$work/window.miff" 2> "$work/import.log" || return 1
+        timeout 10 convert "$work/window.miff" -crop "$crop" +repage "ppm:$work/$name.ppm" 2>> "$work/import.log" || return 1
+    else
+        timeout 10 import -window "$window" -depth 8 "ppm:$work/$name.ppm" 2> "$work/import.log" || return 1
+    fi
     "$check_bin" "$work/$name.ppm" "$@" > "$work/check.txt" 2>&1
 }
 
@@ -242,4 +256,66 @@ wait_for 2 shot after "$empty" \
 echo "e2e: empty neck $(($(now_ms) - released_at)) ms after the release: $(tail -n 1 "$work/check.txt")"
 
 alive "$jalv_pid" || fail "jalv.gtk3 died during the test"
-echo "e2e: passed in $((($(now_ms) - started + 500) / 1000)) s; screenshot of the held chord: $artefact"
+
+# ---------------------------------------------------------------------------
+# The standalone app, played with the pointer alone. It gets a home of its own, so
+# it starts from the default settings and leaves the user's alone, and it must show
+# the notes whether or not it finds an audio device.
+
+stop "$jalv_pid"
+for ((i = 0; i < ${#names[@]}; i++)); do [ "${names[$i]}" = jalv ] && pids[i]=""; done
+
+mkdir -p "$work/home"
+start app env HOME="$work/home" "$app_bin"
+app_pid=$(pid_of app)
+app_up() {
+    alive "$app_pid" || return 0
+    [ -n "$(editor_window)" ]
+}
+wait_for 30 app_up || fail "the standalone app's window never appeared"
+alive "$app_pid" || fail "the standalone app exited at start"
+window=$(editor_window)
+read -r window_w window_h < <(timeout 5 xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+
+# The app's window frames the editor (1120 x 760 at first) with a border of one
+# width left, right and below, and its title bar above.
+editor_w=1120
+editor_h=760
+left=$(((window_w - editor_w) / 2))
+top=$((window_h - editor_h - left))
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] || fail "the app's window ($window_w x $window_h) is smaller than its editor"
+crop="${editor_w}x${editor_h}+${left}+${top}"
+echo "e2e: standalone window $window (${window_w}x${window_h}), editor at +$left+$top"
+
+wait_for 15 shot app-before "$empty" || fail "the standalone app never showed an empty neck"
+
+# click_key NOTE: one click of the pointer on that key of the keyboard strip.
+click_key() {
+    local xy
+    xy=($("$check_bin" --key "$1" "$editor_w" "$editor_h")) || return 1
+    timeout 5 xdotool mousemove --window "$window" $((left + xy[0])) $((top + xy[1])) click 1
+}
+
+for note in "${chord[@]}"; do click_key "$note" || fail "xdotool could not click key $note"; done
+clicked_at=$(now_ms)
+wait_for 10 shot app-held "$voicing" "${chord[@]}" \
+    || fail "the clicked chord ${chord[*]} is not drawn as $voicing with its keys lit"
+keep app-held && mv "$work/app-held.png" "$app_artefact"
+echo "e2e: clicked chord drawn $(($(now_ms) - clicked_at)) ms after the clicks: $(tail -n 1 "$work/check.txt")"
+
+for note in "${chord[@]}"; do click_key "$note" || fail "xdotool could not click key $note"; done
+released_at=$(now_ms)
+sleep 0.7
+wait_for 2 shot app-after "$empty" || fail "the neck is not empty after clicking the keys again"
+echo "e2e: empty neck $(($(now_ms) - released_at)) ms after the second clicks: $(tail -n 1 "$work/check.txt")"
+
+# The clicks gave the editor the keyboard focus: A plays middle C while it is held.
+timeout 5 xdotool keydown a || fail "xdotool could not press A"
+wait_for 10 shot app-typed x,x,x,x,1,x 60 || fail "typing A does not show middle C"
+echo "e2e: typed middle C drawn: $(tail -n 1 "$work/check.txt")"
+timeout 5 xdotool keyup a || fail "xdotool could not release A"
+sleep 0.7
+wait_for 2 shot app-after "$empty" || fail "the neck is not empty after letting go of A"
+
+alive "$app_pid" || fail "the standalone app died during the test"
+echo "e2e: passed in $((($(now_ms) - started + 500) / 1000)) s; screenshots of the held chord: $artefact, $app_artefact"

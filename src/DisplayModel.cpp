@@ -5,6 +5,39 @@
 namespace fretlumen
 {
 
+namespace
+{
+const char* const suggestedSentence = "Suggested voicing - exact pitches, no added notes.";
+const char* const ownShapeSentence = "Your own shape - not one of the suggested voicings.";
+
+/** The voicing frets every pinned string where it is pinned. */
+bool playsPins (const Shape& voicing, const Shape& pins)
+{
+    for (size_t s = 0; s < pins.frets.size(); ++s)
+        if (pins.frets[s] >= 0 && voicing.frets[s] != pins.frets[s])
+            return false;
+
+    return true;
+}
+} // namespace
+
+Shape DisplayModel::heldPins (const Shape* pinned, const Tuning& tuning) const
+{
+    // A pin whose note is not held (its note released elsewhere, the tuning changed
+    // under it) would show a place that does not sound.
+    Shape pins;
+
+    if (pinned == nullptr)
+        return pins;
+
+    for (size_t s = 0; s < pins.frets.size(); ++s)
+        if (const int f = pinned->frets[s]; f >= 0)
+            if (const int note = tuning[s] + f; note >= 0 && note < 128 && snapshot[(size_t)note].held)
+                pins.frets[s] = f;
+
+    return pins;
+}
+
 bool DisplayModel::heldChanged() const
 {
     // Compared against the last list before building a new one, so that a quiet pass allocates nothing.
@@ -27,7 +60,7 @@ void DisplayModel::showSelected (const Tuning& tuning)
             drawn.push_back ({ s, f, tuning[(size_t)s] + f });
 }
 
-bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool force)
+bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool force, const Shape* pinned)
 {
     const bool namesChanged = settings.middleC != lastMiddleC || settings.flats != lastFlats;
     lastMiddleC = settings.middleC;
@@ -36,8 +69,9 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     const bool notesChanged = heldChanged();
     const auto& tuning = settings.tuning;
     const int view = settings.view;
+    const auto pins = heldPins (pinned, tuning);
 
-    if (!force && !namesChanged && !notesChanged && tuning == lastTuning && view == lastView)
+    if (!force && !namesChanged && !notesChanged && tuning == lastTuning && view == lastView && pins == lastPins)
         return false;
 
     std::vector<int> newHeld;
@@ -76,7 +110,27 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
         if (const auto found = std::find (voicings.begin(), voicings.end(), kept); found != voicings.end())
             index = (int)(found - voicings.begin());
 
-    if (view != 0 || voicings.empty())
+    // Places the user pinned choose the voicing that plays them all, or stand as the user's own shape.
+    own = false;
+
+    if (view == 0 && pins != Shape{} && (voicings.empty() || !playsPins (voicings[(size_t)index], pins)))
+    {
+        const auto found =
+            std::find_if (voicings.begin(), voicings.end(), [&pins] (const Shape& v) { return playsPins (v, pins); });
+
+        if (found != voicings.end())
+            index = (int)(found - voicings.begin());
+        else
+            own = true;
+    }
+
+    if (own)
+    {
+        selected = pins;
+        hasShape = true;
+        showSelected (tuning);
+    }
+    else if (view != 0 || voicings.empty())
     {
         drawn.clear();
 
@@ -118,13 +172,15 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     if (statusLine.isNotEmpty())
         statusLine = "Outside guitar range: " + statusLine;
     else if (view == 0 && !newHeld.empty())
-        statusLine = voicings.empty() ? "No compact exact voicing - view all positions."
-                                      : "Suggested voicing - exact pitches, no added notes.";
+        statusLine = own                ? ownShapeSentence
+                     : voicings.empty() ? "No compact exact voicing - view all positions."
+                                        : suggestedSentence;
 
     held = std::move (newHeld);
     lastTuning = tuning;
     lastView = view;
     ++changes;
+    lastPins = pins;
     return true;
 }
 
@@ -139,6 +195,15 @@ bool DisplayModel::selectShape (int step, const Tuning& tuning)
     hasShape = true;
     showSelected (tuning);
     ++changes;
+
+    if (own) // stepped from the user's own shape to a suggestion
+    {
+        own = false;
+
+        if (statusLine == ownShapeSentence)
+            statusLine = suggestedSentence;
+    }
+
     return true;
 }
 
@@ -164,6 +229,7 @@ void DisplayModel::clear()
     drawn.clear();
     name.clear();
     others.clear();
+    own = false;
     ++changes;
 }
 

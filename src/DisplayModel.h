@@ -37,10 +37,14 @@ public:
         double releasedAt;
     };
 
-    /** Recomputes the model when the held notes, the tuning, the view or the note names
-        changed since the last call (or always, with force); true when it did. now is the
-        clock reading that stamps which released notes still leave a trail. */
-    bool rebuild (const ModelSettings& settings, double now, bool force = false);
+    /** Recomputes the model when the held notes, the tuning, the view, the note names or
+        the pinned places changed since the last call (or always, with force); true when
+        it did. now is the clock reading that stamps which released notes still leave a
+        trail. pinned (may be null) holds the places the user clicked on the neck, a fret
+        per string: in the shape view the first voicing that plays every pinned place of a
+        held note is selected, and when none does the pinned places are shown as they
+        are, as the user's own shape. */
+    bool rebuild (const ModelSettings& settings, double now, bool force = false, const Shape* pinned = nullptr);
 
     /** Steps through the voicings, wrapping round; false when there are none. */
     bool selectShape (int step, const Tuning& tuning);
@@ -67,10 +71,15 @@ public:
     const juce::String& otherChords() const { return others; }
     const juce::String& status() const { return statusLine; }
 
-    /** The shape view with a voicing selected: the neck shows that voicing alone. */
-    bool showsVoicing() const { return lastView == 0 && !voicings.empty(); }
+    /** The shape view with a shape selected, a suggested voicing or the user's own: the
+        neck shows that shape alone. */
+    bool showsVoicing() const { return lastView == 0 && (own || !voicings.empty()); }
+    /** The shape view showing one of the suggested voicings. */
+    bool showsSuggestedVoicing() const { return showsVoicing() && !own; }
+    /** The shape shown is the places the user pinned, which no suggested voicing plays. */
+    bool ownShape() const { return own; }
     /** Every pitch at every place: the "All Positions" view, or nothing compact to suggest. */
-    bool showsEveryPosition() const { return lastView == 1 || (voicings.empty() && !held.empty()); }
+    bool showsEveryPosition() const { return lastView == 1 || (!showsVoicing() && !held.empty()); }
     /** Stepping makes sense: two voicings or more in the shape view. */
     bool canStep() const { return lastView == 0 && voicings.size() >= 2; }
 
@@ -98,6 +107,7 @@ private:
     friend struct ::FretlumenEditorTestAccess; // lets benchmarks hold a fade at one level
 
     bool heldChanged() const;
+    Shape heldPins (const Shape* pinned, const Tuning& tuning) const;
     void showSelected (const Tuning& tuning);
 
     Tuning lastTuning{};
@@ -107,6 +117,8 @@ private:
     std::vector<Trail> fading;
     Shape selected;
     bool hasShape = false; // once a voicing was selected it stays, Clear included
+    Shape lastPins;        // the pinned places of held notes at the last full rebuild
+    bool own = false;      // selected is the user's pinned shape, not a suggested voicing
     int index = 0;
     int lastView = -1; // -1 and the names below make the first rebuild a full one
     int lastMiddleC = -1;

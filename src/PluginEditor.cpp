@@ -156,6 +156,8 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
     shapeViewButton.setTooltip ("Suggest exact-pitch voicings with at most one note per string and a four-fret span.");
     middleCBox.setTooltip ("Change note labels only. MIDI note 60 is always the same pitch.");
 
+    setUpInput();
+
     //==============================================================================
     setOpaque (true); // the backdrop covers every pixel
     setResizable (true, true);
@@ -250,6 +252,7 @@ void FretlumenEditor::resized()
     place (labelsToggle, c::labelsToggle);
     place (clearButton, c::clearButton);
     place (outsideLink, c::outsideCaption);
+    placeInputOverlays();
 }
 
 fretlumen::design::NeckView FretlumenEditor::neckView() const
@@ -276,7 +279,7 @@ fretlumen::ModelSettings FretlumenEditor::settings() const
 
 void FretlumenEditor::rebuild (bool labelsChanged)
 {
-    displayModel.rebuild (settings(), clock(), labelsChanged);
+    displayModel.rebuild (settings(), clock(), labelsChanged, &editorNotes.pins());
 }
 
 void FretlumenEditor::selectShape (int step)
@@ -288,6 +291,7 @@ void FretlumenEditor::selectShape (int step)
 void FretlumenEditor::clear()
 {
     processorRef.clearNotes();
+    editorNotes.reset();
     displayModel.clear(); // the neck empties now rather than at the audio thread's next block
     rebuild (true);
     repaintWhatChanged (clock());
@@ -315,13 +319,15 @@ juce::String FretlumenEditor::channelNotice (double now) const
 
 void FretlumenEditor::refresh()
 {
-    processorRef.readSnapshot (displayModel.snapshot);
+    processorRef.readSnapshot (midiSnapshot);
+    mergeNotes();
     syncControls();
     rebuild (false); // the model itself notices a change of the note names
 
     const auto now = clock();
     filterNotice = channelNotice (now);
     displayModel.pruneTrails (now);
+    announceNotes();
 
     const bool canStep = displayModel.canStep();
     prevShapeButton.setEnabled (canStep);
@@ -339,6 +345,7 @@ void FretlumenEditor::repaintWhatChanged (double now)
     current.model = m.version();
     current.settings = paintSettings();
     current.notice = filterNotice;
+    current.typingOctave = editorNotes.octave();
     current.width = getWidth();
     current.height = getHeight();
     current.lit = now - processorRef.lastEventTime.load() < design::activityMs;

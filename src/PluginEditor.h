@@ -3,6 +3,8 @@
 #include "Design.h"
 #include "DisplayModel.h"
 #include "EditorLookAndFeel.h"
+#include "EditorInput.h"
+#include "EditorNotes.h"
 #include "PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -82,6 +84,11 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Typing notes (EditorInput.cpp).
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
+
     /** What the editor shows now. */
     const fretlumen::DisplayModel& model() const { return displayModel; }
 
@@ -115,6 +122,25 @@ private:
     void repaintRegion (fretlumen::design::Rect region);
     void repaintEverything();
 
+    //==============================================================================
+    // Notes the user plays in the editor (EditorInput.cpp).
+    void setUpInput();
+    void placeInputOverlays();
+    /** The processor's notes and the editor's as the one snapshot the model reads. */
+    void mergeNotes();
+    /** Every change of the editor's notes ends here: the model follows, the picture repaints. */
+    void inputChanged();
+    /** A press on the keyboard strip or the neck, in design units. */
+    void pressStrip (float x, float y);
+    void pressNeck (float x, float y);
+    /** The range the keyboard strip shows: frozen while clicked keys are latched. */
+    fretlumen::input::KeyRange stripRange() const;
+    /** Releases the typed notes whose keys are up (or all of them); true when one was. */
+    bool releaseTypedKeys (bool evenIfDown);
+    /** Tells a screen reader when the held notes, their name or the shape changed. */
+    void announceNotes();
+    juce::String describeNotes (bool withTab) const;
+
     struct PaintPass; // one paint pass, region by region (PluginEditorPaint.cpp)
     /** Paints every region in order straight into g, without the cached backdrop. */
     void paintEveryRegion (juce::Graphics& g) const;
@@ -135,6 +161,20 @@ private:
     juce::String filterNotice; // says when the channel filter drops what is played
 
     //==============================================================================
+    // The editor's own notes, never saved and never seen by the audio thread.
+    fretlumen::EditorNotes editorNotes;
+    fretlumen::Snapshot midiSnapshot{}; // the processor's notes; readSnapshot() updates it in place
+    fretlumen::InputOverlay stripInput{ "Keyboard strip", "Click a key to hold its note, click it again to release it. "
+                                                          "While the window has focus, A to K play an octave, Z and X "
+                                                          "move it." };
+    fretlumen::InputOverlay neckInput{ "Guitar neck", "Click a string at a fret, or beside the nut for the open "
+                                                      "string, to hold that note; click it again to release it." };
+    // What a screen reader was last told.
+    std::vector<int> announcedNotes;
+    juce::String announcedName;
+    fretlumen::Shape announcedShape;
+
+    //==============================================================================
     juce::TooltipWindow tooltipWindow{ this, 650 }; // a tip appears after 650 ms
 
     //==============================================================================
@@ -151,6 +191,7 @@ private:
         std::uint64_t model = 0;
         fretlumen::PaintSettings settings;
         juce::String notice;
+        int typingOctave = 0;
         int width = 0, height = 0;
         bool lit = false, headerFading = false, neckFading = false, keysFading = false;
         bool valid = false;
@@ -158,7 +199,7 @@ private:
         bool showsTheSameAs (const Picture& o) const
         {
             return valid && o.valid && snapshot == o.snapshot && model == o.model && settings == o.settings &&
-                   notice == o.notice && width == o.width && height == o.height;
+                   notice == o.notice && typingOctave == o.typingOctave && width == o.width && height == o.height;
         }
     } painted;
 

@@ -166,7 +166,7 @@ struct FretlumenEditor::PaintPass
 
     void voicingCounter() const
     {
-        if (!model().showsVoicing())
+        if (!model().showsSuggestedVoicing())
             return;
 
         const auto s = juce::String (model().shapeIndex() + 1) + " / " + juce::String ((int)model().shapes().size());
@@ -360,7 +360,7 @@ struct FretlumenEditor::PaintPass
 
     void keyboard() const
     {
-        const auto [lo, hi] = design::keyboardRange (model().heldNotes());
+        const auto [lo, hi] = editor.stripRange();
 
         int whiteKeys = 0;
 
@@ -403,6 +403,13 @@ struct FretlumenEditor::PaintPass
             }
             ++i;
         }
+    }
+
+    /** How to play with the computer keyboard, and the octave the typing row plays. */
+    void typingCaption() const
+    {
+        const auto octave = juce::String (fretlumen::noteName (editor.editorNotes.octave(), settings.middleC, false));
+        text (g, "TYPE A-K   OCTAVE " + octave + " (Z / X)", 120, 647, 300, 13, 8, fretlumen::stone, centredLeft);
     }
 
     void footer() const
@@ -466,6 +473,7 @@ struct FretlumenEditor::PaintPass
 
         tuningCaptions();
         keyboardCaption();
+        typingCaption();
         keyboard();
         footer();
     }
@@ -484,6 +492,7 @@ struct FretlumenEditor::PaintPass
         visibility();
 
         keyboard();
+        typingCaption();
     }
 };
 

@@ -72,16 +72,24 @@ inline constexpr double activityMs = 160.0; // how long the MIDI light stays on 
 // The neck.
 inline constexpr Rect board{ 110, 245, 900, 243 };
 inline constexpr float wireTop = 246, wireBottom = 487;
-inline constexpr float openColumn = 76; // where open strings (fret 0) are drawn, left of the nut
+inline constexpr float openColumn = 76;    // where open strings (fret 0) are drawn, left of the nut
+inline constexpr float openNamesLeft = 26; // left edge of the open-string names, unmirrored
 inline constexpr float stringLeft = 109, stringRight = 1011;
 inline constexpr float offView = -10000; // fretX of a fret the view does not show
 inline constexpr int highestFret = 24;
 
+inline constexpr float topStringY = 261, stringSpacing = 42;
+
 /** y of string s (0 = lowest, drawn at the bottom). */
 constexpr float stringY (int s)
 {
-    return 261.0f + 42.0f * (float)(5 - s);
+    return topStringY + stringSpacing * (float)(5 - s);
 }
+
+/** Where a click plays the neck, for either hand: every string with half a spacing
+    above and below, from the open-string names on one side to those on the other. */
+inline constexpr Rect neckInput{ openNamesLeft, topStringY - stringSpacing / 2, (float)width - 2 * openNamesLeft,
+                                 5 * stringSpacing + stringSpacing };
 
 /** True for an x that lies outside the picture, as fretX gives for a hidden fret. */
 constexpr bool outsideView (float x)

@@ -1,5 +1,7 @@
 #include "NoteTracker.h"
 
+#include <algorithm>
+
 namespace fretlumen
 {
 
@@ -23,6 +25,20 @@ void refresh (NoteVisual& visual, bool sounding, double time)
     visual.held = sounding;
 }
 } // namespace
+
+//==============================================================================
+Snapshot merge (const Snapshot& a, const Snapshot& b)
+{
+    Snapshot merged;
+
+    for (size_t n = 0; n < merged.size(); ++n)
+    {
+        const bool held = a[n].held || b[n].held;
+        merged[n] = { held, held ? -1.0 : std::max (a[n].releasedAt, b[n].releasedAt) };
+    }
+
+    return merged;
+}
 
 //==============================================================================
 void NoteTracker::refreshNote (int note, double time)

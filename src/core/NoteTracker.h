@@ -29,6 +29,10 @@ struct NoteVisual
 /** One NoteVisual per MIDI note 0..127. */
 using Snapshot = std::array<NoteVisual, 128>;
 
+/** Two sources of notes as one picture: a note sounds while either source holds it,
+    and a note neither holds fades from the later of the two releases. */
+Snapshot merge (const Snapshot& a, const Snapshot& b);
+
 //==============================================================================
 /** Key presses counted per channel, the sustain pedal followed on request,
     one channel or all. Channels are channel numbers 1..16. */

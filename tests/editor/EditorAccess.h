@@ -29,6 +29,15 @@ struct FretlumenEditorTestAccess
     static fretlumen::CaptionLink& outsideLink (Editor& e) { return e.outsideLink; }
     static juce::TooltipWindow& tooltipWindow (Editor& e) { return e.tooltipWindow; }
 
+    // The two transparent regions that take the pointer's notes
+    static fretlumen::InputOverlay& stripInput (Editor& e) { return e.stripInput; }
+    static fretlumen::InputOverlay& neckInput (Editor& e) { return e.neckInput; }
+    static bool isInputOverlay (Editor& e, const juce::Component* c) { return c == &e.stripInput || c == &e.neckInput; }
+
+    // The notes played in the editor
+    static fretlumen::EditorNotes& editorNotes (Editor& e) { return e.editorNotes; }
+    static fretlumen::input::KeyRange stripRange (const Editor& e) { return e.stripRange(); }
+
     // The display model, writable so a test can age a release
     static fretlumen::DisplayModel& model (Editor& e) { return e.displayModel; }
     static std::vector<fretlumen::DisplayModel::Trail>& trails (Editor& e) { return e.displayModel.fading; }

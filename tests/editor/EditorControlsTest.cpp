@@ -118,9 +118,13 @@ TEST_F (EditorTest, ControlsLieInsideTheWindowApartAndClearOfTheNeckAndKeyboard)
         const auto keyboard = scaled (fretlumen::design::keyboardStrip);
         int placed = 0;
 
+        // The two input regions lie over the neck and the strip on purpose: they paint nothing.
+        const auto isControl = [this] (const juce::Component* c)
+        { return c->isVisible() && c != &A::tooltipWindow (*editor) && !A::isInputOverlay (*editor, c); };
+
         for (auto* c : controls)
         {
-            if (!c->isVisible() || c == &A::tooltipWindow (*editor) || c->getBounds().isEmpty())
+            if (!isControl (c) || c->getBounds().isEmpty())
                 continue;
 
             ++placed;
@@ -131,7 +135,7 @@ TEST_F (EditorTest, ControlsLieInsideTheWindowApartAndClearOfTheNeckAndKeyboard)
 
             for (auto* other : controls)
             {
-                if (other == c || !other->isVisible() || other == &A::tooltipWindow (*editor))
+                if (other == c || !isControl (other))
                     continue;
 
                 EXPECT_FALSE (c->getBounds().intersects (other->getBounds())) << name << " overlaps " << other->getName();
@@ -139,6 +143,8 @@ TEST_F (EditorTest, ControlsLieInsideTheWindowApartAndClearOfTheNeckAndKeyboard)
         }
 
         EXPECT_GE (placed, 20) << at; // the twenty controls at least
+        EXPECT_TRUE (A::stripInput (*editor).getBounds().contains (keyboard.reduced (1))) << "strip input" << at;
+        EXPECT_TRUE (A::neckInput (*editor).getBounds().contains (neck.reduced (1))) << "neck input" << at;
     }
 }
 

@@ -1,6 +1,7 @@
 // Checks a screenshot of the FRETLUMEN editor for what a held chord must show.
 //
 //   fretlumen_pixel_check IMAGE.ppm SHAPE [NOTE...]
+//   fretlumen_pixel_check --key NOTE WIDTH HEIGHT
 //
 // IMAGE is a binary PPM (P6, 8 bit) of the whole editor window. SHAPE is the
 // voicing that must be drawn, six comma-separated values from the lowest string
@@ -18,6 +19,10 @@
 //   background left of the nut) at the two points above and below the centre;
 // - every key of the keyboard strip: amber when held, its own colour when not.
 // Prints every failing probe and a summary; exit code 0 only when all pass.
+//
+// With --key it prints where to click key NOTE of the keyboard strip, as it is with
+// nothing held, in an editor of WIDTH x HEIGHT pixels: "X Y", pixels from the
+// editor's top left corner.
 
 #include "Design.h"
 
@@ -199,10 +204,60 @@ bool parseShape (const char* text, std::array<int, 6>& frets)
     }
     return !std::getline (in, token, ',');
 }
+
+/** The middle of a key of the strip with nothing held, in design units: a white key
+    below the black keys' reach, a black key in its own middle. */
+bool keyCentre (int note, double& x, double& y)
+{
+    const auto [low, high] = design::keyboardRange ({});
+    int whiteKeys = 0;
+    for (int n = low; n <= high; ++n)
+        whiteKeys += design::isBlackKey (n) ? 0 : 1;
+
+    int i = 0;
+    for (int n = low; n <= high; ++n)
+    {
+        if (design::isBlackKey (n))
+        {
+            if (n == note)
+            {
+                const auto k = design::blackKeyAfter (i - 1, whiteKeys);
+                x = k.x + k.w / 2, y = k.y + k.h / 2;
+                return true;
+            }
+            continue;
+        }
+        if (n == note)
+        {
+            const auto k = design::whiteKey (i, whiteKeys);
+            x = k.x + k.w / 2, y = k.y + k.h * 0.75; // below the black keys
+            return true;
+        }
+        ++i;
+    }
+    return false;
+}
+
+int printKeyCentre (int argc, char** argv)
+{
+    double x = 0, y = 0;
+    const int width = argc == 5 ? std::atoi (argv[3]) : 0, height = argc == 5 ? std::atoi (argv[4]) : 0;
+    if (width <= 0 || height <= 0 || !keyCentre (std::atoi (argv[2]), x, y))
+    {
+        std::fprintf (stderr, "usage: fretlumen_pixel_check --key NOTE WIDTH HEIGHT (NOTE on the strip %d-%d)\n",
+                      design::keyboardRange ({}).first, design::keyboardRange ({}).second);
+        return 2;
+    }
+    std::printf ("%d %d\n", int (x * width / designWidth), int (y * height / designHeight));
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc >= 2 && std::string (argv[1]) == "--key")
+        return printKeyCentre (argc, argv);
+
     std::array<int, 6> frets{};
     Image image;
     if (argc < 3 || !parseShape (argv[2], frets))
