@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -11,10 +12,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // The one door through which a host's bytes enter the plug-in. They are read by
 // expat, never by JUCE's XML parser.
+
+static_assert (std::is_same_v<XML_Char, char>, "expat must hand over UTF-8 text, not wide characters");
 
 namespace
 {
@@ -37,8 +41,9 @@ std::uint32_t littleEndianAt (const unsigned char* bytes)
 }
 
 /*  The XML text of a block, bounded as AudioProcessor::getXmlFromBinary bounds
-    it: by the block and by the length field, read as a signed int so that a
-    length of zero or one past INT_MAX yields nothing. JUCE's parser stops at
+    it: by the block and by the length field. JUCE reads the field as an int
+    and takes nothing when that is not positive: a length of zero, or one past
+    INT_MAX. A length past the block's end is not refused. JUCE's parser stops at
     the first zero byte (copyXmlToBinary writes one after the text), so the
     text ends there too. */
 std::optional<std::string_view> binaryXmlText (const void* data, int sizeInBytes)
@@ -342,8 +347,7 @@ private:
     double convert (bool exponentNegative) const
     {
         double result = 0.0;
-        const auto [end, error] = std::from_chars (buffer.data(), buffer.data() + length, result);
-        juce::ignoreUnused (end);
+        const auto error = std::from_chars (buffer.data(), buffer.data() + length, result).ec;
 
         if (error == std::errc::result_out_of_range)
         {
