@@ -287,11 +287,12 @@ inline std::string numberDifference (std::string_view text)
     that is not well-formed XML (JUCE accepts unclosed or mismatched end tags,
     content after the root, entity names in any case, '<' in attribute values;
     the reader refuses), a DOCTYPE (JUCE reads its entities; the reader refuses
-    it), nesting deeper than 16 (JUCE recurses; the reader refuses), non-ASCII
-    names (JUCE's name characters follow the C library's locale), character
-    references longer than JUCE reads whole, base64 attributes (a value tree
-    decodes "base64:value"; the reader reads only "id" and "value"), and
-    exponents that overflow JUCE's int. */
+    it), nesting deeper than 16 (JUCE recurses; the reader refuses), processing
+    instructions inside elements (JUCE's parser can loop forever on one; the
+    reader skips them), non-ASCII names (JUCE's name characters follow the C
+    library's locale), character references longer than JUCE reads whole,
+    base64 attributes (a value tree decodes "base64:value"; the reader reads
+    only "id" and "value"), and exponents that overflow JUCE's int. */
 inline std::string checkStateAgainstJuce (const std::uint8_t* data, std::size_t size)
 {
     const auto sizeInBytes = (int)std::min (size, (std::size_t)juceRoute::largestBlock + 1);
