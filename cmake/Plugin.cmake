@@ -70,6 +70,10 @@ target_link_libraries(FRETLUMEN
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+# The saved state is read by expat, never by JUCE's XML parser.
+find_package(EXPAT REQUIRED)
+target_link_libraries(FRETLUMEN PRIVATE EXPAT::EXPAT)
+
 # Test and benchmark executables link the shared code and need its JUCE headers
 # and definitions, without compiling the JUCE modules a second time.
 add_library(fretlumen_juce_headers INTERFACE)

@@ -9,6 +9,7 @@ build_packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libgtest-dev libbenchmark-dev
+    libexpat1-dev
 )
 test_packages=(
     xvfb xauth x11-utils xdotool imagemagick

@@ -1,299 +1,381 @@
 #include "SavedState.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
+#include <expat.h>
 
-// The one door through which a host's bytes enter the plug-in.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// The one door through which a host's bytes enter the plug-in. They are read by
+// expat, never by JUCE's XML parser.
+
+static_assert (std::is_same_v<XML_Char, char>, "expat must hand over UTF-8 text, not wide characters");
 
 namespace
 {
 constexpr int maxStateBytes = 65536;
 
-// A saved state is its root plus one level of children; anything much deeper
-// is damaged or hostile, and JUCE's XML parser recurses once per level.
-constexpr int maxStateNesting = 16;
+// A saved state is its root plus one level of children; anything much deeper is
+// damaged or hostile.
+constexpr int maxElementDepth = 16;
+
+constexpr const char* rootTag = "FRETLUMEN";
 
 // JUCE's binary XML form: a magic number, the text length, then the UTF-8 text.
 constexpr std::uint32_t binaryXmlMagic = 0x21324356;
-constexpr int binaryXmlHeaderBytes = 8;
+constexpr std::size_t binaryXmlHeaderBytes = 8;
 
-bool isXmlNameChar (juce::juce_wchar c)
+std::uint32_t littleEndianAt (const unsigned char* bytes)
 {
-    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    return (std::uint32_t)bytes[0] | (std::uint32_t)bytes[1] << 8 | (std::uint32_t)bytes[2] << 16 |
+           (std::uint32_t)bytes[3] << 24;
 }
 
-bool startsWith (juce::String::CharPointerType p, const char* prefix)
+/*  The XML text of a block, bounded as AudioProcessor::getXmlFromBinary bounds
+    it: by the block and by the length field. JUCE reads the field as an int
+    and takes nothing when that is not positive: a length of zero, or one past
+    INT_MAX. A length past the block's end is not refused. JUCE's parser stops at
+    the first zero byte (copyXmlToBinary writes one after the text), so the
+    text ends there too. */
+std::optional<std::string_view> binaryXmlText (const void* data, int sizeInBytes)
 {
-    return juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII (prefix), (int)std::strlen (prefix)) == 0;
+    const auto* bytes = static_cast<const unsigned char*> (data);
+
+    if (sizeInBytes <= (int)binaryXmlHeaderBytes || littleEndianAt (bytes) != binaryXmlMagic)
+        return std::nullopt;
+
+    const auto length = littleEndianAt (bytes + 4);
+
+    if (length == 0 || length > (std::uint32_t)std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+
+    const auto* text = reinterpret_cast<const char*> (bytes + binaryXmlHeaderBytes);
+    const auto available = std::min ((std::size_t)sizeInBytes - binaryXmlHeaderBytes, (std::size_t)length);
+    const auto* end = static_cast<const char*> (std::memchr (text, 0, available));
+
+    return std::string_view (text, end != nullptr ? (std::size_t) (end - text) : available);
 }
 
-// Moves p past the next occurrence of terminator; false when there is none.
-bool skipPast (juce::String::CharPointerType& p, const char* terminator)
+//==============================================================================
+/** The "id" and "value" attributes of one child of the root, as written. A
+    missing "value" stays empty and reads as 0, as it did through a value tree. */
+struct SavedChild
 {
-    const auto index = p.indexOf (juce::CharPointer_ASCII (terminator));
+    std::string id, value;
+};
 
-    if (index < 0)
-        return false;
-
-    p += index + (int)std::strlen (terminator);
-    return true;
-}
-
-// Moves p past an entity reference that JUCE's parser reads as one character:
-// the five named escapes (any case, as the parser compares them) or a plain
-// decimal or hexadecimal character number. Any other '&' fails: the parser lets
-// such a reference run to the next ';', across any markup, out of sight of a scan.
-bool skipEntity (juce::String::CharPointerType& p)
+/*  Parses the text with expat and collects the attributes of the root's direct
+    children (any element name), as ValueTree::fromXml then iteration over the
+    tree would see them. Nothing when the text is not well-formed, its root is
+    not exactly "FRETLUMEN", elements nest deeper than maxElementDepth, or it
+    has a DOCTYPE (which could declare entities): such a block is refused whole. */
+class StateDocument final
 {
-    static constexpr const char* named[] = { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" };
-    static constexpr int maxDecimalDigits = 12; // the parser's own limits
-    static constexpr int maxHexDigits = 8;
-
-    for (const auto* escape : named)
+public:
+    static std::optional<std::vector<SavedChild>> parse (std::string_view text)
     {
-        const auto length = (int)std::strlen (escape);
+        // A byte-order mark is well-formed XML, but JUCE's route turned it away
+        // and no saved state holds one.
+        static constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
 
-        if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (escape), length) == 0)
+        if (text.empty() || text.substr (0, byteOrderMark.size()) == byteOrderMark)
+            return std::nullopt;
+
+        // The document is read as UTF-8 whatever its declaration says, as JUCE reads it.
+        const std::unique_ptr<XML_ParserStruct, decltype (&XML_ParserFree)> parser (XML_ParserCreate ("UTF-8"),
+                                                                                    &XML_ParserFree);
+
+        if (parser == nullptr)
+            return std::nullopt;
+
+        StateDocument document (parser.get());
+        XML_SetUserData (parser.get(), &document);
+        XML_SetElementHandler (parser.get(), &StateDocument::startElement, &StateDocument::endElement);
+        XML_SetStartDoctypeDeclHandler (parser.get(), &StateDocument::startDoctype);
+        XML_SetEntityDeclHandler (parser.get(), &StateDocument::entityDeclaration);
+        // No external entity handler is set, so expat loads nothing from outside.
+        XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+
+        const auto status = XML_Parse (parser.get(), text.data(), (int)text.size(), XML_TRUE);
+
+        if (status != XML_STATUS_OK || document.refused)
+            return std::nullopt;
+
+        return std::move (document.children);
+    }
+
+private:
+    explicit StateDocument (XML_Parser p) : parser (p) {}
+
+    void refuse()
+    {
+        refused = true;
+        XML_StopParser (parser, XML_FALSE);
+    }
+
+    static StateDocument& of (void* userData) { return *static_cast<StateDocument*> (userData); }
+
+    static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto& doc = of (userData);
+
+        // expat may still report an element or two after being stopped.
+        if (doc.refused)
+            return;
+
+        if (++doc.depth > maxElementDepth || (doc.depth == 1 && std::strcmp (name, rootTag) != 0))
         {
-            p += length;
-            return true;
+            doc.refuse();
+            return;
         }
+
+        if (doc.depth != 2)
+            return;
+
+        const char* id = nullptr;
+        const char* value = "";
+
+        // Pairs of name and value; well-formed XML names each attribute once.
+        for (auto** a = attributes; *a != nullptr; a += 2)
+        {
+            if (std::strcmp (a[0], "id") == 0)
+                id = a[1];
+            else if (std::strcmp (a[0], "value") == 0)
+                value = a[1];
+        }
+
+        // A child without "id" matches no parameter.
+        if (id != nullptr)
+            doc.children.push_back ({ id, value });
     }
 
-    if (p[1] != '#')
-        return false;
+    static void XMLCALL endElement (void* userData, const XML_Char*) { --of (userData).depth; }
 
-    p += 2;
-    const bool hex = *p == 'x' || *p == 'X';
-
-    if (hex)
-        ++p;
-
-    int digits = 0;
-
-    for (; *p != ';'; ++p, ++digits)
+    static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
     {
-        const bool isDigit = hex ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0 : (*p >= '0' && *p <= '9');
-
-        if (!isDigit || digits >= (hex ? maxHexDigits : maxDecimalDigits))
-            return false;
+        of (userData).refuse();
     }
 
-    ++p;
-    return digits > 0;
-}
+    static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                           const XML_Char*, const XML_Char*, const XML_Char*)
+    {
+        of (userData).refuse();
+    }
 
-/*  True when the XML text's elements nest no deeper than maxDepth, scanned
-    without recursion over the same decoded characters the parser will read.
-    Deliberately stricter than the parser, so that the scan can overestimate
-    the nesting but never underestimate it: anything a saved state never holds
-    and that could make the parser read the text differently from this scan
-    fails. That is declarations (a DOCTYPE can define entities that expand into
-    elements), entity references other than plain escapes, unterminated
-    comments, sections or tags, tags that are not plainly well-formed, and
-    processing instructions inside elements (one followed by text sends JUCE's
-    parser into an endless loop). */
-bool nestsWithin (const juce::String& text, int maxDepth)
-{
-    auto p = text.getCharPointer();
+    XML_Parser parser;
     int depth = 0;
+    bool refused = false;
+    std::vector<SavedChild> children;
 
-    for (;;)
-    {
-        const auto c = *p;
+    JUCE_DECLARE_NON_COPYABLE (StateDocument)
+};
 
-        if (c == 0)
-            return true;
+//==============================================================================
+/*  The number reading of JUCE 7.0.5's CharacterFunctions::readDoubleValue,
+    which String::getFloatValue uses, step by step: so every value JUCE writes
+    ("40.0", "1.0", "0.0", "55.00000381469727", "1.5e-06") reads back exactly,
+    and text that is no number reads as 0 and is applied, as before.
 
-        if (c == '&')
-        {
-            if (!skipEntity (p))
-                return false;
-            continue;
-        }
+    White space, one sign, then "nan" or "inf" in any case, or digits around
+    one '.', of which the first 18 significant ones are kept (further integer
+    digits scale by ten, further fraction digits are dropped), then an exponent.
+    Whatever follows is ignored; there is no hexadecimal ("0x1A" is 0). The
+    kept digits are converted by std::from_chars, never by the process locale.
 
-        if (c != '<')
-        {
-            ++p;
-            continue;
-        }
-
-        if (startsWith (p, "<!--"))
-        {
-            if (!skipPast (p, "-->"))
-                return false;
-            continue;
-        }
-
-        if (startsWith (p, "<![CDATA["))
-        {
-            if (depth == 0 || !skipPast (p, "]]>"))
-                return false;
-            continue;
-        }
-
-        if (startsWith (p, "<?"))
-        {
-            if (depth > 0 || !skipPast (p, "?>"))
-                return false;
-            continue;
-        }
-
-        if (startsWith (p, "<!"))
-            return false;
-
-        if (startsWith (p, "</"))
-        {
-            depth = std::max (0, depth - 1);
-
-            if (!skipPast (p, ">"))
-                return false;
-            continue;
-        }
-
-        // An opening tag: its name, then attributes name="..." until > or />.
-        ++p;
-
-        if (!isXmlNameChar (*p))
-            return false;
-
-        if (++depth > maxDepth)
-            return false;
-
-        while (isXmlNameChar (*p))
-            ++p;
-
-        for (;;)
-        {
-            p.incrementToEndOfWhitespace();
-
-            if (*p == '/' && p[1] == '>')
-            {
-                p += 2;
-                --depth;
-                break;
-            }
-
-            if (*p == '>')
-            {
-                ++p;
-                break;
-            }
-
-            if (!isXmlNameChar (*p))
-                return false;
-
-            while (isXmlNameChar (*p))
-                ++p;
-
-            p.incrementToEndOfWhitespace();
-
-            if (*p != '=')
-                return false;
-
-            ++p;
-            p.incrementToEndOfWhitespace();
-
-            const auto quote = *p;
-
-            if (quote != '"' && quote != '\'')
-                return false;
-
-            ++p;
-
-            while (*p != quote)
-            {
-                if (*p == 0)
-                    return false;
-
-                if (*p == '&')
-                {
-                    if (!skipEntity (p))
-                        return false;
-                }
-                else
-                {
-                    ++p;
-                }
-            }
-
-            ++p;
-        }
-    }
-}
-
-/*  False for a binary XML block that must not reach the parser: text that is
-    not valid UTF-8 (JUCE's character iteration can step past the end of such
-    text) or that nests too deeply. Blocks not in the binary XML form pass;
-    getXmlFromBinary turns them away itself. */
-bool isSafeToParse (const void* data, int sizeInBytes)
+    Two deliberate departures: white space is ASCII (JUCE asks iswspace, which
+    in the C locale agrees, but in a host's UTF-8 locale also skips Unicode
+    spaces), and an exponent too long for JUCE's int accumulator, which would
+    overflow, saturates instead, so it overflows or underflows as written. */
+class NumberReader final
 {
-    if (sizeInBytes <= binaryXmlHeaderBytes || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
-        return true;
-
-    const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-
-    if (length <= 0)
-        return true;
-
-    // The same span of text that getXmlFromBinary decodes.
-    const auto* text = static_cast<const char*> (data) + binaryXmlHeaderBytes;
-    const auto textBytes = std::min (sizeInBytes - binaryXmlHeaderBytes, length);
-
-    return juce::CharPointer_UTF8::isValidString (text, textBytes) &&
-           nestsWithin (juce::String::fromUTF8 (text, textBytes), maxStateNesting);
-}
-/*  A saved value read as a float, as String::getFloatValue reads it, except
-    that an exponent too long for JUCE's int accumulator (which would overflow,
-    undefined behaviour, and give an arbitrary finite number) is shortened to
-    one that still overflows or underflows the same way. */
-float plainValueOf (const juce::var& attribute)
-{
-    static constexpr int longestExponent = 5; // far past double's range, far from int's limit
-
-    auto text = attribute.toString();
-    juce::String shortened;
-    auto p = text.getCharPointer();
-
-    while (!p.isEmpty())
+public:
+    static double read (std::string_view text)
     {
-        const auto c = p.getAndAdvance();
-        shortened << juce::String::charToString (c);
-
-        if (c != 'e' && c != 'E')
-            continue;
-
-        if (*p == '+' || *p == '-')
-            shortened << juce::String::charToString (p.getAndAdvance());
-
-        int zeros = 0;
-
-        for (; *p == '0'; ++p)
-            ++zeros;
-
-        int digits = 0;
-        auto run = p;
-
-        for (; run.isDigit(); ++run)
-            ++digits;
-
-        if (digits > longestExponent)
-        {
-            shortened << "99999";
-            p = run;
-        }
-        else if (zeros > 0)
-        {
-            shortened << "0"; // the digits that follow, if any, are copied as they come
-        }
+        NumberReader reader (text);
+        return reader.readDouble();
     }
 
-    return shortened.getFloatValue();
-}
+private:
+    explicit NumberReader (std::string_view t) : text (t) {}
+
+    static constexpr int maxSignificantDigits = 18; // JUCE's 17 plus one for rounding
+    // Past any exponent an int holds, far from int64's limit.
+    static constexpr std::int64_t exponentCeiling = 1'000'000'000'000;
+    static constexpr int smallestExponent = std::numeric_limits<double>::min_exponent10 - 1;
+    static constexpr int largestExponent = std::numeric_limits<double>::max_exponent10 + 1;
+
+    static bool isSpace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool isDigit (char c) { return c >= '0' && c <= '9'; }
+    static bool isEither (char c, char lower) { return c == lower || c == lower - 'a' + 'A'; }
+
+    // The text ends at its end or at a zero, as a C string would.
+    char at (std::size_t i) const { return i < text.size() ? text[i] : '\0'; }
+
+    void put (char c)
+    {
+        if (length < buffer.size())
+            buffer[length++] = c;
+    }
+
+    // Always three places, as JUCE writes them; past 999 the first place is no
+    // digit (JUCE's char arithmetic wraps), which ends the number there.
+    void putExponent (std::int64_t exponent)
+    {
+        put ((char)(unsigned char)(('0' + exponent / 100) & 0xff));
+        put ((char)('0' + exponent / 10 % 10));
+        put ((char)('0' + exponent % 10));
+    }
+
+    double readDouble()
+    {
+        constexpr auto inf = std::numeric_limits<double>::infinity();
+
+        while (isSpace (at (pos)))
+            ++pos;
+
+        if (at (pos) == '-')
+        {
+            negative = true;
+            put ('-');
+            ++pos;
+        }
+        else if (at (pos) == '+')
+        {
+            ++pos;
+        }
+
+        if (isEither (at (pos), 'n'))
+            return isEither (at (pos + 1), 'a') && isEither (at (pos + 2), 'n')
+                       ? std::numeric_limits<double>::quiet_NaN()
+                       : 0.0;
+
+        if (isEither (at (pos), 'i'))
+            return isEither (at (pos + 1), 'n') && isEither (at (pos + 2), 'f') ? (negative ? -inf : inf) : 0.0;
+
+        int significant = 0;
+        std::int64_t extraExponent = 0;
+        bool pointFound = false, leadingZeros = false;
+
+        for (;; ++pos)
+        {
+            const auto c = at (pos);
+
+            if (isDigit (c))
+            {
+                if (significant >= maxSignificantDigits)
+                {
+                    if (!pointFound)
+                        ++extraExponent;
+                    continue;
+                }
+
+                if (!pointFound && significant == 0 && c == '0')
+                {
+                    leadingZeros = true;
+                    continue;
+                }
+
+                put (c);
+                ++significant;
+            }
+            else if (!pointFound && c == '.')
+            {
+                put ('.');
+                pointFound = true;
+            }
+            else
+            {
+                break;
+            }
+        }
+
+        if (!leadingZeros && significant == 0)
+            return 0.0;
+
+        bool exponentNegative = false;
+
+        if (isEither (at (pos), 'e'))
+        {
+            put ('e');
+            auto p = pos + 1;
+            const bool minus = at (p) == '-';
+
+            if (minus || at (p) == '+')
+                ++p;
+
+            std::int64_t written = 0;
+
+            for (; isDigit (at (p)); ++p)
+                written = std::min (written * 10 + (at (p) - '0'), exponentCeiling);
+
+            const auto exponent = extraExponent + (minus ? -written : written);
+
+            if (exponent < smallestExponent)
+                return negative ? -0.0 : 0.0;
+
+            if (exponent > largestExponent)
+                return negative ? -inf : inf;
+
+            if (exponent < 0)
+            {
+                put ('-');
+                exponentNegative = true;
+            }
+
+            putExponent (exponent < 0 ? -exponent : exponent);
+        }
+        else if (extraExponent > 0)
+        {
+            put ('e');
+            putExponent (extraExponent);
+        }
+
+        return convert (exponentNegative);
+    }
+
+    // What strtod makes of the kept characters: their longest number prefix,
+    // 0 when there is none, infinity on overflow and zero on underflow.
+    double convert (bool exponentNegative) const
+    {
+        double result = 0.0;
+        const auto error = std::from_chars (buffer.data(), buffer.data() + length, result).ec;
+
+        if (error == std::errc::result_out_of_range)
+        {
+            // Only a negative exponent can make the kept digits underflow.
+            const auto magnitude = exponentNegative ? 0.0 : std::numeric_limits<double>::infinity();
+            return negative ? -magnitude : magnitude;
+        }
+
+        return error == std::errc() ? result : 0.0;
+    }
+
+    // A sign, the significant digits, '.', 'e', the exponent's sign and three places.
+    static constexpr std::size_t bufferSize = 1 + maxSignificantDigits + 1 + 1 + 1 + 3;
+
+    std::string_view text;
+    std::size_t pos = 0;
+    std::array<char, bufferSize> buffer{};
+    std::size_t length = 0;
+    bool negative = false;
+};
 } // namespace
 
 //==============================================================================
+float fretlumen::state::valueOf (std::string_view text)
+{
+    return (float)NumberReader::read (text);
+}
+
 void fretlumen::state::write (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destData)
 {
     if (auto xml = parameters.copyState().createXml())
@@ -305,17 +387,16 @@ bool fretlumen::state::read (juce::AudioProcessor& processor, const void* data, 
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateBytes)
         return false;
 
-    // The parser recurses once per nesting level, so a deep block could
-    // overflow a host thread's stack: check the text first, without recursion.
-    if (!isSafeToParse (data, sizeInBytes))
+    const auto text = binaryXmlText (data, sizeInBytes);
+
+    if (!text.has_value())
         return false;
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    // Nothing is applied unless the whole document parsed.
+    const auto children = StateDocument::parse (*text);
 
-    if (xml == nullptr || xml->getTagName() != "FRETLUMEN") // exact: hasTagName ignores case
+    if (!children.has_value())
         return false;
-
-    const auto tree = juce::ValueTree::fromXml (*xml);
 
     for (auto* p : processor.getParameters())
     {
@@ -324,14 +405,14 @@ bool fretlumen::state::read (juce::AudioProcessor& processor, const void* data, 
         if (param == nullptr)
             continue;
 
-        const auto id = param->getParameterID();
+        const auto id = param->getParameterID().toStdString();
 
-        for (const auto& child : tree)
+        for (const auto& child : *children)
         {
-            if (child.getProperty ("id").toString() != id)
+            if (child.id != id)
                 continue;
 
-            const auto plain = plainValueOf (child.getProperty ("value"));
+            const auto plain = valueOf (child.value);
 
             if (!std::isfinite (plain))
                 continue;

@@ -6,6 +6,7 @@
 // description of what went wrong.
 
 #include "PluginProcessor.h"
+#include "StateDifferential.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -139,18 +140,33 @@ inline std::string checkParameterRanges (FretlumenProcessor& processor)
 }
 
 /** The state bytes go to a fresh processor; its parameters must then be in
-    range, and saving and restoring them into another fresh processor must
-    reproduce every value exactly. */
+    range (and untouched when the block was refused), they must equal what
+    JUCE's own route makes of every block that route handles safely, and
+    saving and restoring them into another fresh processor must reproduce
+    every value exactly. */
 inline std::string checkState (const std::uint8_t* data, std::size_t size)
 {
     // One past the largest block the processor accepts is enough to test the limit.
     static constexpr std::size_t largestTried = 65537;
 
+    if (auto failure = checkStateAgainstJuce (data, size); !failure.empty())
+        return failure;
+
     FretlumenProcessor processor;
-    processor.setStateInformation (data, (int)std::min (size, largestTried));
+    const auto accepted = fretlumen::state::read (processor, data, (int)std::min (size, largestTried));
 
     if (auto failure = checkParameterRanges (processor); !failure.empty())
         return failure;
+
+    if (!accepted)
+    {
+        const FretlumenProcessor untouched;
+
+        for (int i = 0; i < processor.getParameters().size(); ++i)
+            if (!detail::sameNumber (processor.getParameters()[i]->getValue(),
+                                     untouched.getParameters()[i]->getValue()))
+                return "a refused block changed " + processor.getParameters()[i]->getName (64).toStdString();
+    }
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
@@ -174,7 +190,8 @@ inline std::string checkState (const std::uint8_t* data, std::size_t size)
         auto* param = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         const auto id = param->getParameterID();
 
-        if (params[i]->getValue() != restoredParams[i]->getValue() || processor.value (id) != restored.value (id))
+        if (!detail::sameNumber (params[i]->getValue(), restoredParams[i]->getValue()) ||
+            !detail::sameNumber (processor.value (id), restored.value (id)))
             return "round trip changed " + id.toStdString() + " from " + std::to_string (processor.value (id)) +
                    " to " + std::to_string (restored.value (id));
     }

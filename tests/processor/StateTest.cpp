@@ -1,6 +1,9 @@
 #include "ProcessorTestHelpers.h"
+#include "SavedState.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 
 using namespace fretlumen::test;
@@ -57,6 +60,16 @@ juce::MemoryBlock framedBytes (const std::string& bytes)
     out.writeInt (0x21324356);
     out.writeInt ((int)bytes.size());
     out.write (bytes.data(), bytes.size());
+    return out.getMemoryBlock();
+}
+
+/** Framed text with any value in the length field. */
+juce::MemoryBlock framedWithLength (const juce::String& text, std::uint32_t length)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int)length);
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
     return out.getMemoryBlock();
 }
 
@@ -259,6 +272,12 @@ TEST (SavedState, readerAppliesMatchingChildrenOneByOne)
         { "children of any tag name count",
           "<X id=\"flats\" value=\"1\"/><Y id=\"zoom\" value=\"1\" extra=\"z\"/>",
           { { "flats", 1 }, { "zoom", 1 } } },
+        { "only the root's own children are read",
+          "<group>" + param ("middleC", "5") + "</group>" + param ("left", "1"),
+          { { "middleC", 4 }, { "left", 1 } } },
+        { "a child without a value reads as zero",
+          "<PARAM id=\"middleC\"/><PARAM id=\"labels\"/>",
+          { { "middleC", 3 }, { "labels", 0 } } },
         { "unknown ids and children without id are ignored",
           param ("strings", "1") + "<PARAM value=\"3\"/>" + param ("left", "1"),
           { { "left", 1 }, { "middleC", 4 } } },
@@ -361,7 +380,7 @@ TEST (SavedState, validBlockLoadsOnASmallStack)
     EXPECT_EQ (p.value ("middleC"), 5.0f);
 }
 
-TEST (SavedState, nestingGuardCountsWhatTheParserWouldRead)
+TEST (SavedState, onlyWellFormedXmlWithinSixteenLevelsAndWithoutDeclarationsIsAccepted)
 {
     struct Case
     {
@@ -373,26 +392,29 @@ TEST (SavedState, nestingGuardCountsWhatTheParserWouldRead)
     const Case cases[] = {
         { "sixteen levels", stateText (param ("middleC", "5") + nested (15)), true },
         { "seventeen levels", stateText (param ("middleC", "5") + nested (16)), false },
-        { "self-closed leaf on the seventeenth",
-          stateText (param ("middleC", "5") + nested (15, "<a>", "</a>").replace ("<a></a>", "<a><b/></a>")), false },
+        { "a self-closed leaf on the seventeenth",
+          stateText (param ("middleC", "5") + nested (15).replace ("<a></a>", "<a><b/></a>")), false },
         { "attributes holding /> hide nothing", stateText (param ("middleC", "5") + nested (20, "<a x=\"/>\">")),
           false },
-        { "single quotes", stateText (param ("middleC", "5") + nested (20, "<a x='/>'>")), false },
-        { "comments and CDATA are skipped",
-          "<?xml version=\"1.0\"?><!-- <a><a> --><FRETLUMEN>" + param ("middleC", "5") +
-              "<![CDATA[<a><a><a>]]></FRETLUMEN>",
+        { "comments, CDATA and processing instructions anywhere",
+          "<?xml version=\"1.0\"?><!-- <a><a> --><FRETLUMEN><?p?>x" + param ("middleC", "5") +
+              "<![CDATA[<a><a><a>]]></FRETLUMEN><?q?>",
           true },
-        { "a DTD could expand entities into elements",
-          "<!DOCTYPE FRETLUMEN [<!ENTITY e \"<a/>\">]>" + stateText (param ("middleC", "5")), false },
-        { "plain escapes in values and text are read as characters",
-          stateText (param ("middleC", "&#53;") + "&amp;&LT;&#x41;" + param ("flats", "&quot;1&quot;")), true },
-        { "a processing instruction inside the root, before text, would never finish parsing",
-          stateText (param ("middleC", "5") + "<?p?>x"), false },
-        { "an entity reference the parser reads up to the next ';' can hide a comment",
-          stateText (param ("middleC", "5") + "&x<!--;" + nested (20) + "-->"), false },
-        { "the same inside an attribute value",
-          stateText (param ("middleC", "5") + "<a x=\"&y\"/>;\">" + nested (15) + "</a>"), false },
+        { "an encoding declaration does not change how the text is read",
+          "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + stateText (param ("middleC", "5")), true },
+        { "the five escapes and character references", stateText (param ("middleC", "&#53;") + "&amp;&lt;&#x41;"),
+          true },
+        { "a DOCTYPE", "<!DOCTYPE FRETLUMEN>" + stateText (param ("middleC", "5")), false },
+        { "an entity declaration",
+          "<!DOCTYPE FRETLUMEN [<!ENTITY e \"<a/>\">]>" + stateText (param ("middleC", "5") + "&e;"), false },
+        { "an undeclared entity", stateText (param ("middleC", "5") + "&x;"), false },
+        { "an escape in capitals", stateText (param ("middleC", "5") + "&LT;"), false },
         { "an unterminated comment", stateText (param ("middleC", "5")) + "<!--", false },
+        { "content after the root", stateText (param ("middleC", "5")) + "<a/>", false },
+        { "an end tag that does not match", "<FRETLUMEN>" + param ("middleC", "5") + "</FRETLUMEX>", false },
+        { "a repeated attribute", stateText ("<PARAM id=\"middleC\" value=\"5\" value=\"3\"/>"), false },
+        { "a byte-order mark, which JUCE's parser never accepted",
+          juce::String::fromUTF8 ("\xef\xbb\xbf") + stateText (param ("middleC", "5")), false },
         { "flat siblings of any number",
           stateText (param ("middleC", "5") + juce::String::repeatedString ("<b></b>", 3000)), true },
     };
@@ -404,4 +426,109 @@ TEST (SavedState, nestingGuardCountsWhatTheParserWouldRead)
         EXPECT_EQ (p.value ("middleC"), c.accepted ? 5.0f : 4.0f) << c.name;
         EXPECT_EQ (Access::clearRequests (p), c.accepted ? 1u : 0u) << c.name;
     }
+}
+
+TEST (SavedState, binaryHeaderIsBoundedAsJuceBoundsIt)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+        bool accepted;
+    };
+    const auto text = stateText (param ("middleC", "5"));
+    const auto size = (std::uint32_t)text.getNumBytesAsUTF8();
+    const Case cases[] = {
+        { "a length past the block's end reads to the end", framedWithLength (text, size + 1000), true },
+        { "a length that cuts the text after the root", framedWithLength (text + "<junk", size), true },
+        { "a length that cuts the root", framedWithLength (text, size - 1), false },
+        { "a zero byte ends the text", framedBytes (text.toStdString() + std::string (1, '\0') + "<junk"), true },
+        { "a length of zero", framedWithLength (text, 0), false },
+        { "a length past INT_MAX", framedWithLength (text, 0x80000000u), false },
+        { "the header alone", framedWithLength ("", 8), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        FretlumenProcessor p;
+        load (p, c.block);
+        EXPECT_EQ (p.value ("middleC"), c.accepted ? 5.0f : 4.0f) << c.name;
+        EXPECT_EQ (Access::clearRequests (p), c.accepted ? 1u : 0u) << c.name;
+    }
+}
+
+//==============================================================================
+TEST (SavedStateNumbers, everyValueJuceWritesReadsBackExactly)
+{
+    // JUCE writes a parameter's plain value (a float) as a var holding a double.
+    std::vector<float> written{ 0.0f, 1.0f, 40.0f, 103.0f, -3.0f, 0.5f, 55.0000038f, 1.0e-6f, 2.5e7f, 3.4e38f };
+    std::mt19937 random (7u);
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        std::uint32_t bits = random();
+        float f;
+        std::memcpy (&f, &bits, sizeof (f));
+
+        if (std::isfinite (f))
+            written.push_back (f);
+    }
+
+    for (const auto f : written)
+    {
+        const auto text = juce::var ((double)f).toString();
+        EXPECT_EQ (fretlumen::state::valueOf (text.toStdString()), f) << text;
+    }
+}
+
+TEST (SavedStateNumbers, prefixFormsReadAsJuceReadsThem)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* text;
+        float expected;
+        bool juceReadsItSafely = true;
+    };
+    const Case cases[] = {
+        { "42", 42 },
+        { " \t\n+7.25", 7.25f },
+        { "-3.5E1", -35 },
+        { "12abc", 12 },
+        { "5.", 5 },
+        { ".5", 0.5f },
+        { "4.2e01", 42 },
+        { "5e", 5 },
+        { "5e+x", 5 },
+        { "0x1A", 0 },
+        { "loud", 0 },
+        { "", 0 },
+        { "-", 0 },
+        { ".", 0 },
+        { "e5", 0 },
+        { "nah", 0 },
+        { "infinite", inf },
+        { "-INF", -inf },
+        { "1e39", inf },
+        { "1e-400", 0 },
+        // The first eighteen significant digits are kept; further integer digits scale by ten.
+        { "123456789012345678999", 1.23456789012345678e20f },
+        { "0.0000000000000000001", 0 },
+        // JUCE's int exponent would overflow here: the reader saturates instead.
+        { "1e99999999999", inf, false },
+        { "7e-99999999999", 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (fretlumen::state::valueOf (c.text), c.expected) << '"' << c.text << '"';
+
+        if (c.juceReadsItSafely)
+        {
+            EXPECT_EQ (juce::String (c.text).getFloatValue(), c.expected) << '"' << c.text << '"';
+        }
+    }
+
+    EXPECT_TRUE (std::isnan (fretlumen::state::valueOf ("nan")));
+    EXPECT_TRUE (std::isnan (fretlumen::state::valueOf ("-NaN(1)")));
 }
