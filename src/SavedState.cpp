@@ -378,7 +378,15 @@ float fretlumen::state::valueOf (std::string_view text)
 
 void fretlumen::state::write (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    auto tree = parameters.copyState();
+
+    // The tree can hold a value a float step off the whole number its parameter holds
+    // (JUCE 8 keeps integer parameters unrounded); the saved state carries the number itself.
+    for (auto child : tree)
+        if (auto* param = parameters.getParameter (child.getProperty ("id").toString()))
+            child.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
+
+    if (auto xml = tree.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 

@@ -13,6 +13,7 @@ struct FretlumenProcessorTestAccess
 {
     static const fretlumen::NoteTracker& tracker (const FretlumenProcessor& p) { return p.tracker; }
     static double sampleRate (const FretlumenProcessor& p) { return p.sampleRate; }
+    static juce::AudioProcessorValueTreeState& parameters (FretlumenProcessor& p) { return p.parameterState; }
     /** The atomic the parameter keeps its plain value in, as hosts and the audio thread see it. */
     static std::atomic<float>& rawValue (FretlumenProcessor& p, const juce::String& id)
     {

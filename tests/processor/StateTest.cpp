@@ -155,6 +155,19 @@ TEST (SavedState, isTheParameterTreeUnderAFretlumenRoot)
     EXPECT_EQ (xml->getChildElement (0)->getTagName(), "PARAM");
 }
 
+TEST (SavedState, carriesTheWholeNumberAParameterHoldsEvenWhenItsTreeIsAFloatStepOff)
+{
+    FretlumenProcessor p;
+    auto tree = fretlumen::test::Access::parameters (p).state.getChildWithProperty ("id", "string3");
+    tree.setProperty ("value", std::nextafter (55.0f, 0.0f), nullptr); // as JUCE 8 can leave it
+
+    const auto block = savedState (p);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "string3")->getStringAttribute ("value"), "55.0");
+}
+
 TEST (SavedState, roundTripRestoresAllFifteenAndLeavesAClearPending)
 {
     FretlumenProcessor original;
