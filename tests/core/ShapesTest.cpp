@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdint>
 #include <random>
-#include <tuple>
 
 namespace fretlumen
 {
@@ -179,26 +178,66 @@ std::vector<Shape> bruteForceShapes (const std::vector<int>& notes, const Tuning
     return found;
 }
 
-using Key = std::tuple<int, int, long long, int, std::array<int, 6>>;
-
-Key keyOf (const Shape& shape, const Shape* previous)
+// What the ranking speaks of, measured on one shape: the fretted strings' span and lowest fret
+// (0 when nothing is fretted), the movement from a previous shape, and the sum of the frets.
+struct Measures
 {
-    std::vector<int> fretted;
-    for (int f : shape.frets)
-        if (f > 0)
-            fretted.push_back (f);
-    const int span = fretted.empty() ? 0
-                                     : *std::max_element (fretted.begin(), fretted.end()) -
-                                           *std::min_element (fretted.begin(), fretted.end());
-    const int lowest = fretted.empty() ? 0 : *std::min_element (fretted.begin(), fretted.end());
+    int span = 0;
+    int lowest = 0;
     long long movement = 0;
-    if (previous != nullptr)
-        for (size_t s = 0; s < 6; ++s)
-            movement += std::abs ((long long)std::max (shape.frets[s], 0) - std::max (previous->frets[s], 0));
-    int sum = 0;
-    for (int f : fretted)
-        sum += f;
-    return { span, lowest, movement, sum, shape.frets };
+    int fretSum = 0;
+};
+
+Measures measure (const Shape& shape, const Shape* previous)
+{
+    Measures m;
+    int highest = 0;
+    for (size_t s = 0; s < 6; ++s)
+    {
+        const int f = shape.frets[s];
+        if (f >= 1)
+        {
+            m.lowest = m.lowest == 0 ? f : std::min (m.lowest, f);
+            highest = std::max (highest, f);
+            m.fretSum += f;
+        }
+        if (previous != nullptr)
+            m.movement += std::abs ((long long)std::max (f, 0) - std::max (previous->frets[s], 0));
+    }
+    m.span = highest - m.lowest;
+    return m;
+}
+
+/** The order's promised consequences, pair by neighbouring pair: voicings on open strings alone
+    first; span before height; the lowest fret next; movement only between equal span and lowest
+    fret, and before the fret sum; and, when no note repeats, never two equal shapes. */
+::testing::AssertionResult rankedAsPromised (const std::vector<Shape>& ranked, const Shape* previous,
+                                             bool distinctNotes)
+{
+    for (size_t i = 1; i < ranked.size(); ++i)
+    {
+        const Measures a = measure (ranked[i - 1], previous);
+        const Measures b = measure (ranked[i], previous);
+        const char* broken = nullptr;
+
+        if (a.lowest > 0 && b.lowest == 0)
+            broken = "a voicing on open strings alone follows a fretted one";
+        else if (a.span > b.span)
+            broken = "a wider span comes first";
+        else if (a.span == b.span && a.lowest > b.lowest)
+            broken = "a higher lowest fret comes first at equal span";
+        else if (a.span == b.span && a.lowest == b.lowest && a.movement > b.movement)
+            broken = "more movement comes first at equal span and lowest fret";
+        else if (a.span == b.span && a.lowest == b.lowest && a.movement == b.movement && a.fretSum > b.fretSum)
+            broken = "a larger fret sum comes first with everything before it equal";
+        else if (distinctNotes && ranked[i - 1] == ranked[i])
+            broken = "two shapes are equal";
+
+        if (broken != nullptr)
+            return ::testing::AssertionFailure()
+                   << broken << ": " << ranked[i - 1].tab() << " before " << ranked[i].tab();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 bool byFrets (const Shape& a, const Shape& b)
@@ -259,12 +298,12 @@ RandomCase makeRandomCase (std::mt19937& random)
     }
 
     c.hasPrevious = uniform (0, 1) == 1;
-    for (auto& f : c.previous.frets)
-        f = uniform (-1, 24);
+    for (auto& f : c.previous.frets) // often unplayed, as in a shown voicing
+        f = uniform (0, 2) == 0 ? -1 : uniform (0, 24);
     return c;
 }
 
-TEST (Shapes, returnsExactlyTheBruteForceVoicingsSortedByRank)
+TEST (Shapes, returnsExactlyTheBruteForceVoicingsRankedAsPromised)
 {
     std::mt19937 random (20240611);
     int nonEmpty = 0;
@@ -284,9 +323,15 @@ TEST (Shapes, returnsExactlyTheBruteForceVoicingsSortedByRank)
         std::sort (expected.begin(), expected.end(), byFrets);
         ASSERT_EQ (sortedResult, expected);
 
-        ASSERT_TRUE (std::is_sorted (result.begin(), result.end(),
-                                     [previous] (const Shape& a, const Shape& b)
-                                     { return keyOf (a, previous) < keyOf (b, previous); }));
+        std::vector<int> distinct = c.notes;
+        std::sort (distinct.begin(), distinct.end());
+        const bool distinctNotes = std::adjacent_find (distinct.begin(), distinct.end()) == distinct.end();
+        ASSERT_TRUE (rankedAsPromised (result, previous, distinctNotes));
+
+        // The order is total, so the order the notes come in cannot change it.
+        std::vector<int> shuffled = c.notes;
+        std::shuffle (shuffled.begin(), shuffled.end(), random);
+        ASSERT_EQ (shapes (shuffled, c.tuning, previous), result);
     }
     EXPECT_GT (nonEmpty, 1000); // guards the generator: most cases must have voicings to compare
 }

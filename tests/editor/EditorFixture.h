@@ -12,12 +12,22 @@
 #include <memory>
 
 #if JUCE_LINUX
+// JUCE's own message-queue step (Linux); lets a test deliver asynchronous
+// notifications such as a button click posted by triggerClick(). JUCE 7.0.6
+// moved it into juce::detail.
+#if JUCE_VERSION >= 0x070006
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+namespace juceMessageQueue = juce::detail;
+#else
 namespace juce
 {
-// JUCE's own message-queue step (Linux); lets a test deliver asynchronous
-// notifications such as a button click posted by triggerClick().
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
+namespace juceMessageQueue = juce;
+#endif
 #endif
 
 /** Counts every value change and gesture that reaches the host. */
@@ -89,7 +99,7 @@ protected:
 #if JUCE_LINUX
         static constexpr int enough = 1000; // bounds the loop should something keep posting
 
-        for (int i = 0; i < enough && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        for (int i = 0; i < enough && juceMessageQueue::dispatchNextMessageOnSystemQueue (true); ++i)
         {
         }
 #endif

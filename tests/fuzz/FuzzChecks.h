@@ -102,7 +102,7 @@ inline std::string describe (const char* what, int note = -1)
 
 inline bool isWhole (float v)
 {
-    return v == std::floor (v);
+    return std::isfinite (v) && !(std::floor (v) < v); // floor never exceeds v: equal, or below
 }
 } // namespace detail
 
@@ -247,266 +247,385 @@ struct MidiFraming
     static constexpr int maxEventBytes = 16;
 };
 
-/** What the stream implies about every note: the key presses per channel, the
-    pedals and which notes they keep, and when a note may have been released. */
-class NoteModel final
+/** From a block's start to the latest time any of its events can carry. */
+struct TimeWindow
+{
+    double from = 0.0, to = 0.0;
+};
+
+/** The tracker's rules read off the stream's history rather than kept in counters: every
+    event that reached the tracker since it last forgot everything, and each note's state
+    derived from that list when asked.
+      - A channel's key is down while some stretch of its presses and releases that runs up
+        to now, after the channel's last All Sound Off or All Notes Off, holds more presses
+        than releases (so a release with no key down counts for nothing).
+      - A channel's pedal keeps a note while the pedal has been down and followed without a
+        break since a moment at which that key was down, or since which the key was pressed.
+      - A note sounds while a key of it is down or a pedal keeps it.
+    The release times follow from the same list: a silent note that sounded since the last
+    All Sound Off (or since the tracker forgot everything) carries a time from after it last
+    sounded; any other silent note carries none. */
+class NoteHistory final
 {
 public:
-    void reset()
+    /** The tracker forgot every note (reset, clear, new channel filter, prepareToPlay). */
+    void forget()
     {
-        for (auto& channel : down)
-            channel.fill (0);
-
-        for (auto& channel : sustained)
-            channel.fill (false);
-
-        pedal.fill (false);
-        notes.fill (Note{});
+        entries.clear();
+        followAtStart = followed;
     }
 
-    /** Replays the processor's block start for a block that began between t0 and
-        t1, then every event of the block. */
-    void block (const juce::MidiBuffer& midi, int numSamples, double t0, double t1, int channel, bool follow)
+    /** A block's start: a new channel filter forgets everything, a new sustain setting is an entry. */
+    void startBlock (int channel, bool sustain, TimeWindow when)
     {
-        const auto lastOffset = std::max (0, numSamples - 1);
-        const auto latest = t1 + (double)lastOffset * 1000.0 / sampleRate + slack;
-
-        if (clearPending)
-            reset();
-
-        clearPending = false;
-
         if (channel != filter)
         {
-            reset();
+            forget();
             filter = channel;
         }
 
-        if (follow != followSustain)
+        if (sustain != followed)
         {
-            followSustain = follow;
-
-            if (!follow)
-            {
-                for (auto& ch : sustained)
-                    ch.fill (false);
-
-                refreshAll (t0, t1 + slack);
-            }
-        }
-
-        hadEvent = false;
-
-        for (const auto event : midi)
-        {
-            if (event.numBytes < 1)
-                continue;
-
-            hadEvent = true;
-            eventFrom = t0;
-            eventTo = latest;
-            decode (event.data, event.numBytes, t0, latest);
+            followed = sustain;
+            entries.push_back ({ sustain ? Kind::followOn : Kind::followOff, 0, 0, when });
         }
     }
 
-    void prepared (double rate)
+    /** One raw event, status byte first, as a MIDI device would mean it. */
+    void event (const std::uint8_t* bytes, int numBytes, TimeWindow when)
     {
-        sampleRate = rate > 0.0 ? rate : 48000.0;
-        reset();
-        clearPending = false;
-    }
+        static constexpr int systemReset = 0xff, noteOff = 0x80, noteOn = 0x90, controlChange = 0xb0;
 
-    void clearRequested() { clearPending = true; }
+        if (numBytes < 1)
+            return;
 
-    /** The snapshot must show exactly the held notes; released ones either with
-        no time or with a time inside the block that released them. */
-    std::string compare (const fretlumen::Snapshot& out) const
-    {
-        for (int n = 0; n < 128; ++n)
+        if (bytes[0] == systemReset)
         {
-            const auto& seen = out[(size_t)n];
-
-            if (clearPending)
-            {
-                if (seen.held || seen.releasedAt != -1.0)
-                    return detail::describe ("a note shows although a clear is pending", n);
-                continue;
-            }
-
-            const auto& note = notes[(size_t)n];
-
-            if (seen.held != note.held)
-                return detail::describe (note.held ? "a note pressed and not released is not held"
-                                                   : "a note that nothing holds is shown held",
-                                         n);
-
-            if (note.held || !note.released)
-            {
-                if (seen.releasedAt != -1.0)
-                    return detail::describe ("a note has a release time it cannot have", n);
-            }
-            else if (!(seen.releasedAt >= note.releasedFrom && seen.releasedAt <= note.releasedTo))
-            {
-                return detail::describe ("a release time lies outside the block that released it", n);
-            }
-        }
-
-        return {};
-    }
-
-    bool hadEvent = false;
-    double eventFrom = 0.0, eventTo = 0.0;
-
-private:
-    // Room for the rounding of the sample offset's conversion to milliseconds.
-    static constexpr double slack = 1.0e-6;
-
-    struct Note
-    {
-        bool held = false;
-        bool released = false;
-        double releasedFrom = 0.0, releasedTo = 0.0;
-    };
-
-    bool passes (int channel) const { return filter == 0 || filter == channel; }
-
-    void decode (const std::uint8_t* bytes, int numBytes, double from, double to)
-    {
-        static constexpr int systemReset = 0xff;
-        const int status = bytes[0];
-
-        if (status == systemReset)
-        {
-            reset();
+            forget(); // whatever the filter
             return;
         }
 
         if (numBytes < 3)
             return;
 
-        const auto channel = (status & 0x0f) + 1;
-        const auto c = (size_t)(channel - 1);
+        const auto channel = (bytes[0] & 0x0f) + 1;
+        const auto type = bytes[0] & 0xf0;
         const auto data1 = bytes[1] & 0x7f;
         const auto data2 = bytes[2] & 0x7f;
-        const auto type = status & 0xf0;
 
-        if (!passes (channel))
+        if (filter != 0 && filter != channel)
             return;
 
-        if (type == 0x90 && data2 != 0)
-        {
-            ++down[c][(size_t)data1];
-            sustained[c][(size_t)data1] = false;
-            refresh ((size_t)data1, from, to);
-        }
-        else if (type == 0x80 || type == 0x90)
-        {
-            auto& count = down[c][(size_t)data1];
-
-            if (count > 0 && --count == 0)
-                sustained[c][(size_t)data1] = followSustain && pedal[c];
-
-            refresh ((size_t)data1, from, to);
-        }
-        else if (type == 0xb0)
-        {
-            control (c, data1, data2, from, to);
-            refreshAll (from, to);
-        }
+        if (type == noteOn && data2 != 0)
+            entries.push_back ({ Kind::press, channel, data1, when });
+        else if (type == noteOff || type == noteOn)
+            entries.push_back ({ Kind::release, channel, data1, when });
+        else if (type == controlChange)
+            control (channel, data1, data2, when);
     }
 
-    void control (std::size_t c, int controller, int value, double from, double to)
+    /** The snapshot against what the history says of every note. */
+    std::string compare (const fretlumen::Snapshot& out) const
     {
+        const auto end = entries.size();
+        const auto now = soundingAfter (end);
+
+        std::size_t quiet = 0; // just after the last All Sound Off, which ends every fade
+        for (auto i = end; i-- > 0 && quiet == 0;)
+            if (entries[i].kind == Kind::soundOff)
+                quiet = i + 1;
+
+        const auto atQuiet = quiet == 0 ? Picture{} : soundingAfter (quiet);
+        const auto pressed = lastPresses (end);
+
+        // The latest time from each entry on: an event late in a long block can carry a later
+        // time than the whole of a short block after it.
+        std::vector<double> latest (end);
+        for (auto i = end; i-- > 0;)
+            latest[i] = i + 1 < end ? std::max (entries[i].when.to, latest[i + 1]) : entries[i].when.to;
+
+        for (size_t n = 0; n < 128; ++n)
+        {
+            const auto& seen = out[n];
+            const auto note = (int)n;
+
+            if (seen.held != now[n])
+                return detail::describe (now[n] ? "a note the stream holds is not shown held"
+                                                : "a note that nothing holds is shown held",
+                                         note);
+
+            if (now[n])
+            {
+                if (seen != fretlumen::NoteVisual{ true, -1.0 })
+                    return detail::describe ("a held note has a release time", note);
+                continue;
+            }
+
+            int lastPress = 0;
+            for (const auto& channel : pressed)
+                lastPress = std::max (lastPress, channel[n]);
+
+            if (!atQuiet[n] && lastPress <= (int)quiet)
+            {
+                if (seen != fretlumen::NoteVisual{})
+                    return detail::describe ("a note that has not sounded since the last reset or All Sound Off "
+                                             "has a release time",
+                                             note);
+                continue;
+            }
+
+            const auto lastSounded = std::max (quiet, (std::size_t)lastPress) - 1;
+
+            if (!(seen.releasedAt >= entries[lastSounded].when.from && seen.releasedAt <= latest[lastSounded]))
+                return detail::describe ("a released note has no release time, or one from before it last sounded",
+                                         note);
+        }
+
+        return {};
+    }
+
+private:
+    enum class Kind
+    {
+        press,
+        release,
+        pedalDown,
+        pedalUp,
+        soundOff,
+        resetControllers,
+        notesOff,
+        followOn,
+        followOff
+    };
+
+    struct Entry
+    {
+        Kind kind;
+        int channel; // 1..16, 0 for the sustain setting
+        int note;
+        TimeWindow when;
+    };
+
+    using Picture = std::array<bool, 128>;
+    using PerKey = std::array<std::array<int, 128>, 16>; // [channel index][note]
+
+    static constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
+
+    void control (int channel, int controller, int value, TimeWindow when)
+    {
+        static constexpr int sustainPedal = 64, pedalDownFrom = 64;
+        static constexpr int allSoundOff = 120, resetAllControllers = 121, allNotesOff = 123;
+
         switch (controller)
         {
-        case 64:
-            pedal[c] = value >= 64;
-
-            if (!pedal[c])
-                sustained[c].fill (false);
+        case sustainPedal:
+            entries.push_back ({ value >= pedalDownFrom ? Kind::pedalDown : Kind::pedalUp, channel, 0, when });
             break;
-
-        case 120:
-            down[c].fill (0);
-            sustained[c].fill (false);
-            pedal[c] = false;
-            refreshAll (from, to);
-
-            for (auto& note : notes)
-                if (!note.held)
-                    note.released = false; // All Sound Off stops every fade
+        case allSoundOff:
+            entries.push_back ({ Kind::soundOff, channel, 0, when });
             break;
-
-        case 121:
-            pedal[c] = false;
-            sustained[c].fill (false);
+        case resetAllControllers:
+            entries.push_back ({ Kind::resetControllers, channel, 0, when });
             break;
-
-        case 123:
-            for (size_t n = 0; n < 128; ++n)
-            {
-                if (down[c][n] > 0)
-                {
-                    sustained[c][n] = followSustain && pedal[c];
-                    down[c][n] = 0;
-                }
-            }
+        case allNotesOff:
+            entries.push_back ({ Kind::notesOff, channel, 0, when });
             break;
-
         default:
             break;
         }
     }
 
-    void refresh (std::size_t n, double from, double to)
+    /** Keys down after the first `end` entries: the largest surplus of presses over releases in
+        any stretch that ends there, back to the channel's last All Sound Off or All Notes Off. */
+    PerKey keysDown (std::size_t end) const
     {
-        bool sounding = false;
+        PerKey best{}, surplus{};
+        std::array<bool, 16> cut{};
 
-        for (size_t c = 0; c < 16 && !sounding; ++c)
-            sounding = down[c][n] > 0 || sustained[c][n];
-
-        auto& note = notes[n];
-
-        if (note.held && !sounding)
+        for (auto i = end; i-- > 0;)
         {
-            note.released = true;
-            note.releasedFrom = from;
-            note.releasedTo = to;
-        }
-        else if (sounding)
-        {
-            note.released = false;
+            const auto& e = entries[i];
+
+            if (e.channel < 1 || cut[(size_t)(e.channel - 1)])
+                continue;
+
+            const auto c = (size_t)(e.channel - 1);
+            const auto n = (size_t)e.note;
+
+            if (e.kind == Kind::soundOff || e.kind == Kind::notesOff)
+                cut[c] = true;
+            else if (e.kind == Kind::press || e.kind == Kind::release)
+                best[c][n] = std::max (best[c][n], surplus[c][n] += e.kind == Kind::press ? 1 : -1);
         }
 
-        note.held = sounding;
+        return best;
     }
 
-    void refreshAll (double from, double to)
+    /** Per channel, the position in the first `end` entries since which its pedal has been down and
+        followed without a break, or never. */
+    std::array<std::size_t, 16> keptSince (std::size_t end) const
     {
-        for (size_t n = 0; n < 128; ++n)
-            refresh (n, from, to);
+        std::array<bool, 16> pedal{};
+        auto follow = followAtStart;
+        std::array<std::size_t, 16> since;
+        since.fill (never);
+
+        for (size_t i = 0; i < end; ++i)
+        {
+            const auto& e = entries[i];
+            const auto c = (size_t)std::max (e.channel - 1, 0);
+
+            if (e.kind == Kind::pedalDown)
+                pedal[c] = true;
+            else if (e.kind == Kind::pedalUp || e.kind == Kind::soundOff || e.kind == Kind::resetControllers)
+                pedal[c] = false;
+            else if (e.kind == Kind::followOn || e.kind == Kind::followOff)
+                follow = e.kind == Kind::followOn;
+
+            for (size_t ch = 0; ch < since.size(); ++ch)
+                since[ch] = !(follow && pedal[ch]) ? never : since[ch] == never ? i + 1 : since[ch];
+        }
+
+        return since;
     }
 
-    std::array<std::array<std::uint64_t, 128>, 16> down{};
-    std::array<std::array<bool, 128>, 16> sustained{};
-    std::array<bool, 16> pedal{};
-    std::array<Note, 128> notes{};
+    /** Per key, the position just after its last press among the first `end` entries, 0 for none. */
+    PerKey lastPresses (std::size_t end) const
+    {
+        PerKey last{};
+
+        for (size_t i = 0; i < end; ++i)
+            if (entries[i].kind == Kind::press)
+                last[(size_t)(entries[i].channel - 1)][(size_t)entries[i].note] = (int)(i + 1);
+
+        return last;
+    }
+
+    /** Which notes sound after the first `end` entries. */
+    Picture soundingAfter (std::size_t end) const
+    {
+        const auto down = keysDown (end);
+        const auto since = keptSince (end);
+        const auto pressed = lastPresses (end);
+        Picture sounding{};
+
+        for (size_t c = 0; c < since.size(); ++c)
+        {
+            const auto kept = since[c] != never;
+            const auto downWhenKept = kept ? keysDown (since[c]) : PerKey{};
+
+            for (size_t n = 0; n < sounding.size(); ++n)
+                sounding[n] = sounding[n] || down[c][n] > 0 ||
+                              (kept && (downWhenKept[c][n] > 0 || pressed[c][n] > (int)since[c]));
+        }
+
+        return sounding;
+    }
+
+    std::vector<Entry> entries;
+    bool followAtStart = false;
+    bool followed = false;
     int filter = 0;
-    bool followSustain = false;
-    bool clearPending = false;
-    double sampleRate = 48000.0;
 };
+
+/** Two trackers driven as the processor drives its own: one gets every event, the other only
+    the events of the channel the filter lets through. Their pictures must never differ. */
+struct FilterTwins final
+{
+    void reset()
+    {
+        all.reset();
+        listened.reset();
+    }
+
+    void startBlock (int channel, bool sustain, double time)
+    {
+        all.follow (channel, sustain, time);
+        listened.follow (channel, sustain, time);
+    }
+
+    void event (const std::uint8_t* bytes, int numBytes, double time)
+    {
+        static constexpr int firstChannelStatus = 0x80, firstSystemStatus = 0xf0;
+
+        fretlumen::feed (all, bytes, numBytes, time);
+
+        const auto ofAChannel = numBytes >= 1 && bytes[0] >= firstChannelStatus && bytes[0] < firstSystemStatus;
+        const auto channel = numBytes >= 1 ? (bytes[0] & 0x0f) + 1 : 0;
+
+        if (!ofAChannel || all.channelFilter == 0 || all.channelFilter == channel)
+            fretlumen::feed (listened, bytes, numBytes, time);
+    }
+
+    std::string compare() const
+    {
+        for (size_t n = 0; n < all.visuals.size(); ++n)
+            if (all.visuals[n] != listened.visuals[n])
+                return detail::describe ("events of a channel the filter drops changed the picture", (int)n);
+
+        return {};
+    }
+
+    fretlumen::NoteTracker all, listened;
+};
+
+/** All Notes Off on every channel, after the pedals go up or once sustain is no longer followed,
+    leaves nothing sounding: each note that sounded is released at that moment, every other note
+    keeps what it showed. Runs on copies, so the stream goes on untouched. */
+inline std::string probeAllNotesOff (const fretlumen::NoteTracker& tracker, double time)
+{
+    static constexpr int channels = 16, sustainPedal = 64, allNotesOff = 123;
+    const auto& before = tracker.visuals;
+
+    if (std::none_of (before.begin(), before.end(), [] (const auto& v) { return v.held; }))
+        return {};
+
+    for (const auto pedalsUp : { false, true })
+    {
+        auto probe = tracker;
+
+        if (pedalsUp)
+            for (int c = 1; c <= channels; ++c)
+                probe.cc (c, sustainPedal, 0, time);
+        else
+            probe.follow (probe.channelFilter, false, time);
+
+        for (int c = 1; c <= channels; ++c)
+            probe.cc (c, allNotesOff, 0, time);
+
+        for (size_t n = 0; n < before.size(); ++n)
+        {
+            const auto expected = before[n].held ? fretlumen::NoteVisual{ false, time } : before[n];
+
+            if (probe.visuals[n] != expected)
+                return detail::describe (pedalsUp ? "after All Notes Off with the pedals up a note is wrong"
+                                                  : "after All Notes Off without sustain followed a note is wrong",
+                                         (int)n);
+        }
+    }
+
+    return {};
+}
 
 /** Feeds the command stream through a fresh processor and checks after every
     block: silent output, MIDI untouched, no allocation, a plausible last event
-    time, and (where the command reads it) a snapshot that agrees with the
-    stream. */
+    time, a picture that does not depend on filtered-out channels, and (where
+    the command reads it) a snapshot that agrees with the stream's history; at
+    the end, that All Notes Off clears whatever the stream left sounding. */
 inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
 {
     using F = MidiFraming;
 
+    // Room for the rounding of the sample offset's conversion to milliseconds.
+    static constexpr double slack = 1.0e-6;
+    static constexpr double fallbackRate = 48000.0;
+
     FretlumenProcessor processor;
-    NoteModel model;
+    NoteHistory history;
+    FilterTwins twins;
+    double twinClock = 0.0; // the twins' own event times: any rising count does
+    bool clearPending = false;
+    double sampleRate = fallbackRate;
     fretlumen::Snapshot picture{};
     juce::MidiBuffer pending;
     juce::AudioBuffer<float> storage (F::maxChannels, F::blockSizes.back());
@@ -516,7 +635,22 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
         if (!processor.readSnapshot (picture))
             return "readSnapshot gave up with no block running";
 
-        return model.compare (picture);
+        if (!clearPending)
+            return history.compare (picture);
+
+        for (size_t n = 0; n < picture.size(); ++n)
+            if (picture[n] != fretlumen::NoteVisual{})
+                return detail::describe ("a note shows although a clear is pending", (int)n);
+
+        return {};
+    };
+
+    auto prepared = [&] (double rate)
+    {
+        sampleRate = rate > 0.0 ? rate : fallbackRate;
+        history.forget();
+        twins.reset();
+        clearPending = false;
     };
 
     auto runBlock = [&] (int numChannels, int numSamples, bool read) -> std::string
@@ -547,26 +681,55 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
 
         for (int ch = 0; ch < numChannels; ++ch)
             for (int i = 0; i < numSamples; ++i)
-                if (buffer.getSample (ch, i) != 0.0f)
+                if (std::fpclassify (buffer.getSample (ch, i)) != FP_ZERO)
                     return "the output is not silent";
 
         if (before.data != pending.data)
             return "processBlock changed the MIDI buffer";
 
-        model.block (pending, numSamples, t0, t1, channel, follow);
+        const auto lastOffset = std::max (0, numSamples - 1);
+        const TimeWindow start{ t0, t1 + slack };
+        const TimeWindow events{ t0, t1 + (double)lastOffset * 1000.0 / sampleRate + slack };
+
+        if (clearPending)
+        {
+            history.forget();
+            twins.reset();
+            clearPending = false;
+        }
+
+        history.startBlock (channel, follow, start);
+        twins.startBlock (channel, follow, twinClock += 1.0);
+
+        auto hadEvent = false;
+
+        for (const auto event : pending)
+        {
+            if (event.numBytes < 1)
+                continue;
+
+            hadEvent = true;
+            history.event (event.data, event.numBytes, events);
+            twins.event (event.data, event.numBytes, twinClock += 1.0);
+        }
+
         pending.clear();
 
+        // Exact on purpose: with no event the time must not move at all.
         const auto eventTime = processor.lastEventTime.load();
 
-        if (model.hadEvent ? !(eventTime >= model.eventFrom && eventTime <= model.eventTo)
-                           : eventTime != previousEventTime)
+        if (hadEvent ? !(eventTime >= events.from && eventTime <= events.to)
+                     : !std::equal_to<double>{}(eventTime, previousEventTime))
             return "the last MIDI event time does not fit the block";
+
+        if (auto failure = twins.compare(); !failure.empty())
+            return failure;
 
         return read ? readAndCompare() : std::string();
     };
 
     processor.prepareToPlay (48000.0, 512);
-    model.prepared (48000.0);
+    prepared (48000.0);
 
     std::size_t at = 0;
     auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
@@ -593,18 +756,18 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
             break;
         case 0x5:
             processor.clearNotes();
-            model.clearRequested();
+            clearPending = true;
             break;
         case 0x6:
             processor.set ("channel", (float)(next() % F::channelSteps) * F::channelStep - 1.0f);
-            model.clearRequested();
+            clearPending = true; // a new channel asks for a clear
             break;
         case 0x7:
             processor.set ("sustain", (float)arg * F::sustainStep);
             break;
         case 0x8:
             processor.prepareToPlay (F::sampleRates[(size_t)arg], 512);
-            model.prepared (F::sampleRates[(size_t)arg]);
+            prepared (F::sampleRates[(size_t)arg]);
             break;
         default:
         {
@@ -629,6 +792,10 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
 
     if (auto failure = runBlock (2, F::finalBlock, true); !failure.empty())
         return failure + " in the final block";
+
+    // Once, on the state the stream ends in: after every block it would cost more than all other checks.
+    if (auto failure = probeAllNotesOff (twins.all, twinClock + 1.0); !failure.empty())
+        return failure + " at the end";
 
     return {};
 }

@@ -45,18 +45,20 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const ju
 }
 } // namespace
 
-TEST (Vst3Bundle, describesOneInstrumentNamedFretlumen)
+TEST (Vst3Bundle, describesOneInstrumentNamedFretlumenWithAStereoOutput)
 {
     juce::PluginDescription description;
-    ASSERT_NE (loadPlugin (&description), nullptr);
+    const auto plugin = loadPlugin (&description);
+    ASSERT_NE (plugin, nullptr);
 
     EXPECT_EQ (description.name, "FRETLUMEN");
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_TRUE (description.isInstrument);
-    EXPECT_EQ (description.numInputChannels, 0);
-    EXPECT_EQ (description.numOutputChannels, 2);
     EXPECT_EQ (description.version, FRETLUMEN_VERSION);
     EXPECT_EQ (juce::File (description.fileOrIdentifier), bundleUnderTest());
+    // From the instance: JUCE 8's scan reads the bundle's moduleinfo.json, which carries no channel counts.
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 }
 
 TEST (Vst3Bundle, instancePlaysSilenceAndListsFifteenParameters)
