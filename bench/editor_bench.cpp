@@ -41,14 +41,19 @@ const std::vector<int> openEMajor{ 40, 47, 52, 56, 59, 64 };
 //==============================================================================
 // Controls, display model and refresh cycle
 
-/** A refresh pass on which nothing changed. The editor has no window, so its
-    repaint() request ends at once and no painting is measured. */
+/** A refresh pass on which nothing changed: the pass itself, which asks for no repaint. */
 void quietRefresh (benchmark::State& state)
 {
     Rig rig (state.range (0) == 0 ? std::vector<int>{} : openEMajor);
+    rig.processor.lastEventTime.store (-1000.0); // the activity light is dark
+    A::refresh (*rig.editor);
+    const int before = A::repaintRequests (*rig.editor);
 
     for (auto _ : state)
         A::refresh (*rig.editor);
+
+    if (A::repaintRequests (*rig.editor) != before)
+        state.SkipWithError ("a quiet pass asked for a repaint");
 }
 BENCHMARK (quietRefresh)->Arg (0)->Arg (6)->ArgName ("held")->Unit (benchmark::kMicrosecond);
 
@@ -136,6 +141,34 @@ BENCHMARK (fullPaint)
     ->Args ({ 1680, 1140 })
     ->ArgNames ({ "w", "h" })
     ->Unit (benchmark::kMillisecond);
+
+/** What a pass repaints when only the activity light changed: the picture clipped to the
+    light's region, as the window paints it. */
+void activityLightRepaint (benchmark::State& state)
+{
+    Rig rig (openEMajor); // held, nothing fading: only the light changes
+    juce::Image image (juce::Image::RGB, rig.editor->getWidth(), rig.editor->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        rig.editor->paint (g); // the backdrop is drawn once
+    }
+    A::takeRequestedRegions (*rig.editor);
+
+    rig.processor.lastEventTime.store (juce::Time::getMillisecondCounterHiRes() - 1000.0);
+    A::refresh (*rig.editor); // the light goes dark
+    const auto regions = A::takeRequestedRegions (*rig.editor);
+
+    if (regions.getNumRectangles() != 1 || regions.getBounds().getWidth() > 20)
+        state.SkipWithError ("the light's change asked for more than the light");
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (regions.getBounds());
+        rig.editor->paint (g);
+    }
+}
+BENCHMARK (activityLightRepaint)->Unit (benchmark::kMicrosecond);
 
 /** A frame during a resize, or after a change of view or tuning: the backdrop is drawn
     again (the whole picture painted from scratch). */
