@@ -14,6 +14,7 @@ test_packages=(
     xvfb xauth x11-utils xdotool imagemagick
     clang libfuzzer-14-dev libclang-rt-14-dev
     jackd2 libjack-jackd2-dev jalv lilv-utils
+    openttd-openmsx
 )
 
 wanted=()

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace fretlumen
@@ -104,11 +105,17 @@ public:
     Notes run() const
     {
         std::optional<Key> best;
+        std::vector<StringsFit> fitting, previous;
         for (int window = firstWindow; window <= lastWindow; ++window)
         {
-            const std::optional<Key> found = bestInWindow (window);
+            // Neighbouring windows often admit the same strings for every note: same answer.
+            stringsFitting (window, fitting);
+            if (fitting == previous || (best && mostKept (fitting) < best->count))
+                continue;
+            const std::optional<Key> found = bestOf (fitting);
             if (found && (!best || found->betterThan (*best)))
                 best = found;
+            std::swap (fitting, previous);
         }
 
         Notes kept;
@@ -145,35 +152,62 @@ private:
 
     static constexpr int numMasks = 1 << numStrings;
 
-    bool fits (int note, int string, int window) const
+    // Bit s set: the note can be played on string s within the window.
+    using StringsFit = unsigned;
+
+    /** For each note, highest first, the strings that play it open or within [window, window + 4]. */
+    void stringsFitting (int window, std::vector<StringsFit>& fitting) const
     {
-        const std::int64_t fret = (std::int64_t)note - tuning[(size_t)string];
-        return fret == 0 || (fret >= window && fret <= std::min (window + maxSpan, highestFret));
+        fitting.assign (pool.size(), 0);
+        for (size_t k = 0; k < pool.size(); ++k)
+            for (int s = 0; s < numStrings; ++s)
+            {
+                const std::int64_t fret = (std::int64_t)pool[pool.size() - 1 - k] - tuning[(size_t)s];
+                if (fret == 0 || (fret >= window && fret <= std::min (window + maxSpan, highestFret)))
+                    fitting[k] |= 1u << s;
+            }
     }
 
-    /** Best set whose fretted notes all lie in [window, window + 4]: a matching of notes to
-        strings, found by dynamic programming over the set of strings in use. Two partial sets on
-        the same strings grow alike from there on, so the better one now stays the better one. */
-    std::optional<Key> bestInWindow (int window) const
+    /** At most as many notes as fit some string, and as there are strings they fit. */
+    static int mostKept (const std::vector<StringsFit>& fitting)
+    {
+        int notes = 0;
+        StringsFit strings = 0;
+        for (const StringsFit fit : fitting)
+        {
+            notes += fit != 0 ? 1 : 0;
+            strings |= fit;
+        }
+        int count = 0;
+        for (; strings != 0; strings &= strings - 1)
+            ++count;
+        return std::min (notes, count);
+    }
+
+    /** Best set within one window: a matching of notes to strings, found by dynamic programming
+        over the set of strings in use. Two partial sets on the same strings grow alike from
+        there on, so the better one now stays the better one. Masks are visited downwards, so
+        that each note joins a set at most once. */
+    std::optional<Key> bestOf (const std::vector<StringsFit>& fitting) const
     {
         std::array<std::optional<Key>, numMasks> best{};
         best[0] = Key{};
 
         for (size_t k = 0; k < pool.size(); ++k)
         {
-            const int note = pool[pool.size() - 1 - k];
+            if (fitting[k] == 0)
+                continue;
             const int bonusExtreme = (k == 0 ? 1 : 0) + (k + 1 == pool.size() ? 1 : 0);
-            const int bonusStart = contains (starts, note) ? 1 : 0;
+            const int bonusStart = contains (starts, pool[pool.size() - 1 - k]) ? 1 : 0;
 
-            std::array<std::optional<Key>, numMasks> next = best;
-            for (int mask = 0; mask < numMasks; ++mask)
+            for (int mask = numMasks - 1; mask >= 0; --mask)
             {
                 if (!best[(size_t)mask])
                     continue;
                 for (int s = 0; s < numStrings; ++s)
                 {
-                    const int bit = 1 << s;
-                    if ((mask & bit) != 0 || !fits (note, s, window))
+                    const unsigned bit = 1u << s;
+                    if ((mask & bit) != 0 || (fitting[k] & bit) == 0)
                         continue;
 
                     Key grown = *best[(size_t)mask];
@@ -181,12 +215,11 @@ private:
                     grown.extremes += bonusExtreme;
                     grown.startsKept += bonusStart;
 
-                    auto& slot = next[(size_t)(mask | bit)];
+                    auto& slot = best[(size_t)mask | bit];
                     if (!slot || grown.betterThan (*slot))
                         slot = grown;
                 }
             }
-            best = next;
         }
 
         std::optional<Key> result;
@@ -213,7 +246,19 @@ struct Step
     const std::vector<Shape>* candidates = nullptr;
 };
 
-/** Shapes and kept-note choices by note set: real music repeats its chords. */
+struct NotesHash
+{
+    size_t operator() (const Notes& notes) const
+    {
+        // FNV-1a over the values.
+        std::uint64_t hash = 1469598103934665603ull;
+        for (const int note : notes)
+            hash = (hash ^ (std::uint32_t)note) * 1099511628211ull;
+        return (size_t)hash;
+    }
+};
+
+/** Shapes, kept-note choices and chord names by note set: real music repeats its chords. */
 class Voicings final
 {
 public:
@@ -232,18 +277,47 @@ public:
 
     const Notes& kept (const Notes& pool, const Notes& starts)
     {
-        auto key = std::make_pair (pool, starts);
+        Notes key = pool;
+        key.push_back (std::numeric_limits<int>::min()); // between the two lists: no pitch is this low
+        key.insert (key.end(), starts.begin(), starts.end());
         auto it = keptCache.find (key);
         if (it == keptCache.end())
             it = keptCache.emplace (std::move (key), KeptNotesSearch (pool, starts, tuning).run()).first;
         return it->second;
     }
 
+    /** The chord names of sounding notes (ascending): they depend on nothing but the set of
+        pitch classes and the pitch class of the lowest note. */
+    const std::vector<std::string>& chordsOf (const Notes& notes)
+    {
+        static constexpr int semitones = 12;
+        unsigned key = 0;
+        for (const int note : notes)
+            key |= 1u << (unsigned)(((note % semitones) + semitones) % semitones);
+        key |= (unsigned)(((notes.front() % semitones) + semitones) % semitones) << semitones;
+
+        auto it = chordCache.find (key);
+        if (it == chordCache.end())
+            it = chordCache.emplace (key, chords (notes, false)).first;
+        return it->second;
+    }
+
 private:
     const Tuning& tuning;
-    std::map<Notes, std::vector<Shape>> shapeCache;
-    std::map<std::pair<Notes, Notes>, Notes> keptCache;
+    std::unordered_map<Notes, std::vector<Shape>, NotesHash> shapeCache;
+    std::unordered_map<Notes, Notes, NotesHash> keptCache;
+    std::unordered_map<unsigned, std::vector<std::string>> chordCache;
 };
+
+bool onTheNeck (int note, const Tuning& tuning)
+{
+    return std::any_of (tuning.begin(), tuning.end(),
+                        [note] (int open)
+                        {
+                            const std::int64_t fret = (std::int64_t)note - open;
+                            return fret >= 0 && fret <= highestFret;
+                        });
+}
 
 std::vector<Step> stepsOf (const std::vector<Moment>& moments, const Tuning& tuning, Voicings& voicings)
 {
@@ -262,7 +336,7 @@ std::vector<Step> stepsOf (const std::vector<Moment>& moments, const Tuning& tun
         for (const int note : moment.notes)
         {
             const bool stillDropped = contains (lastDropped, note) && !contains (moment.starts, note);
-            if (stillDropped || positions (note, tuning).empty())
+            if (stillDropped || !onTheNeck (note, tuning))
                 step.dropped.push_back (note);
             else
                 pool.push_back (note);
@@ -300,6 +374,8 @@ constexpr HeldStrings notPlayed = (1u << bitsPerString) - 1;
 HeldStrings heldStrings (const Shape& shape, const Notes& held, const Tuning& tuning)
 {
     HeldStrings code = 0;
+    if (held.empty())
+        return code;
     for (const int note : held)
     {
         HeldStrings string = notPlayed;
@@ -311,47 +387,7 @@ HeldStrings heldStrings (const Shape& shape, const Notes& held, const Tuning& tu
     return code;
 }
 
-/** A column's candidates grouped by the strings of the held notes, each group in rank order. */
-struct Groups
-{
-    std::vector<std::pair<HeldStrings, size_t>> entries;
-
-    Groups (const Step& step, const Tuning& tuning)
-    {
-        const auto& candidates = *step.candidates;
-        entries.reserve (candidates.size());
-        for (size_t b = 0; b < candidates.size(); ++b)
-            entries.emplace_back (heldStrings (candidates[b], step.held, tuning), b);
-        std::sort (entries.begin(), entries.end());
-    }
-
-    /** The candidates that keep the held notes where `from` has them, or all of them (a
-        re-fret) when none does. */
-    std::pair<const std::pair<HeldStrings, size_t>*, const std::pair<HeldStrings, size_t>*>
-    allowedAfter (HeldStrings from, bool& refret) const
-    {
-        const auto first = std::lower_bound (entries.begin(), entries.end(), std::make_pair (from, size_t (0)));
-        auto last = first;
-        while (last != entries.end() && last->first == from)
-            ++last;
-
-        refret = first == last;
-        if (refret)
-            return { entries.data(), entries.data() + entries.size() };
-        return { &*first, &*first + (last - first) };
-    }
-};
-
 using Frets = std::array<int, numStrings>;
-
-std::vector<Frets> clampedFrets (const std::vector<Shape>& candidates)
-{
-    std::vector<Frets> frets (candidates.size());
-    for (size_t i = 0; i < candidates.size(); ++i)
-        for (size_t s = 0; s < (size_t)numStrings; ++s)
-            frets[i][s] = std::max (candidates[i].frets[s], 0);
-    return frets;
-}
 
 int distance (const Frets& a, const Frets& b)
 {
@@ -361,15 +397,88 @@ int distance (const Frets& a, const Frets& b)
     return total;
 }
 
+// The whole-piece choice compares every candidate of a column with every one of the next.
+// Preset tunings give at most 28 voicings of distinct notes; tunings with strings in unison
+// give up to 720, and there only the best-ranked ones take part, with the voicing the
+// column-by-column rule would choose, so that the result never moves more than that rule.
+constexpr size_t mostCandidates = 32;
+
+/** The candidates of one column that take part in the choice, ascending by rank, with their
+    frets (unplayed strings as open), grouped by the strings of the held notes. */
+struct Options
+{
+    std::vector<size_t> indices;
+    std::vector<Frets> frets;
+    std::vector<std::pair<HeldStrings, size_t>> groups; // (held strings, position in indices)
+    std::vector<HeldStrings> present;                   // the held strings of every candidate, where not all take part
+
+    Options (const Step& step, const Tuning& tuning, const Shape* editorsChoice)
+    {
+        const auto& candidates = *step.candidates;
+        const size_t count = std::min (candidates.size(), mostCandidates);
+        indices.reserve (count + 1);
+        for (size_t b = 0; b < count; ++b)
+            indices.push_back (b);
+        if (editorsChoice != nullptr && candidates.size() > mostCandidates)
+        {
+            const auto at =
+                (size_t)(std::find (candidates.begin(), candidates.end(), *editorsChoice) - candidates.begin());
+            if (at >= mostCandidates && at < candidates.size())
+                indices.push_back (at);
+        }
+
+        frets.reserve (indices.size());
+        groups.reserve (indices.size());
+        for (size_t k = 0; k < indices.size(); ++k)
+        {
+            const Shape& shape = candidates[indices[k]];
+            Frets clamped{};
+            for (size_t s = 0; s < (size_t)numStrings; ++s)
+                clamped[s] = std::max (shape.frets[s], 0);
+            frets.push_back (clamped);
+            groups.emplace_back (heldStrings (shape, step.held, tuning), k);
+        }
+        std::sort (groups.begin(), groups.end());
+
+        // With nothing held, every candidate agrees with every other: one group.
+        if (indices.size() < candidates.size() && !step.held.empty())
+        {
+            for (const Shape& shape : candidates)
+                present.push_back (heldStrings (shape, step.held, tuning));
+            std::sort (present.begin(), present.end());
+            present.erase (std::unique (present.begin(), present.end()), present.end());
+        }
+    }
+
+    using Range = std::pair<const std::pair<HeldStrings, size_t>*, const std::pair<HeldStrings, size_t>*>;
+
+    /** The candidates that keep the held notes where `from` has them; all of them (a re-fret)
+        when no voicing of the column does. */
+    Range allowedAfter (HeldStrings from, bool& refret) const
+    {
+        const auto first = std::lower_bound (groups.begin(), groups.end(), std::make_pair (from, size_t (0)));
+        auto last = first;
+        while (last != groups.end() && last->first == from)
+            ++last;
+
+        refret = present.empty() ? first == last : !std::binary_search (present.begin(), present.end(), from);
+        if (refret)
+            return { groups.data(), groups.data() + groups.size() };
+        return { groups.data() + (first - groups.begin()), groups.data() + (last - groups.begin()) };
+    }
+};
+
 struct Choice
 {
     std::vector<Shape> shapes;
     std::vector<bool> refretted;
 };
 
-/** Least total movement by dynamic programming from the last column back: cost[i][a] is the
-    least movement from candidate a of column i to the end. Going forward again, each column
-    takes the best-ranked candidate that keeps to that least cost. */
+Choice chooseColumnByColumn (const std::vector<Step>& steps, const Tuning& tuning);
+
+/** Least total movement by dynamic programming from the last column back: cost[i][k] is the
+    least movement from the k-th candidate of column i to the end. Going forward again, each
+    column takes the best-ranked candidate that keeps to that least cost. */
 Choice chooseWholePiece (const std::vector<Step>& steps, const Tuning& tuning)
 {
     const size_t n = steps.size();
@@ -377,79 +486,107 @@ Choice chooseWholePiece (const std::vector<Step>& steps, const Tuning& tuning)
     if (n == 0)
         return choice;
 
-    std::vector<std::vector<Frets>> frets (n);
-    std::vector<std::vector<std::int64_t>> cost (n);
-    std::vector<Groups> groups;
-    groups.reserve (n);
-    for (size_t i = 0; i < n; ++i)
-    {
-        frets[i] = clampedFrets (*steps[i].candidates);
-        groups.emplace_back (steps[i], tuning);
-    }
+    const bool capped = std::any_of (steps.begin(), steps.end(),
+                                     [] (const Step& step) { return step.candidates->size() > mostCandidates; });
+    const std::vector<Shape> editors = capped ? chooseColumnByColumn (steps, tuning).shapes : std::vector<Shape>();
 
-    cost[n - 1].assign (frets[n - 1].size(), 0);
+    std::vector<Options> options;
+    options.reserve (n);
+    for (size_t i = 0; i < n; ++i)
+        options.emplace_back (steps[i], tuning, capped ? &editors[i] : nullptr);
+
+    constexpr std::int64_t unreachable = std::numeric_limits<std::int64_t>::max();
+    std::vector<std::vector<std::int64_t>> cost (n);
+    cost[n - 1].assign (options[n - 1].indices.size(), 0);
     for (size_t i = n - 1; i > 0; --i)
     {
-        const auto& previous = *steps[i - 1].candidates;
-        cost[i - 1].assign (previous.size(), std::numeric_limits<std::int64_t>::max());
-        for (size_t a = 0; a < previous.size(); ++a)
+        const Options& before = options[i - 1];
+        const auto& candidates = *steps[i - 1].candidates;
+        cost[i - 1].assign (before.indices.size(), unreachable);
+        for (size_t a = 0; a < before.indices.size(); ++a)
         {
             bool refret = false;
-            const auto allowed = groups[i].allowedAfter (heldStrings (previous[a], steps[i].held, tuning), refret);
-            std::int64_t least = std::numeric_limits<std::int64_t>::max();
+            const auto allowed =
+                options[i].allowedAfter (heldStrings (candidates[before.indices[a]], steps[i].held, tuning), refret);
+            std::int64_t least = unreachable;
             for (auto* entry = allowed.first; entry != allowed.second; ++entry)
-                least = std::min (least, distance (frets[i - 1][a], frets[i][entry->second]) + cost[i][entry->second]);
+                if (cost[i][entry->second] != unreachable)
+                    least = std::min (least, distance (before.frets[a], options[i].frets[entry->second]) +
+                                                 cost[i][entry->second]);
             cost[i - 1][a] = least;
         }
     }
 
     size_t chosen = (size_t)(std::min_element (cost[0].begin(), cost[0].end()) - cost[0].begin());
-    choice.shapes.push_back ((*steps[0].candidates)[chosen]);
+    choice.shapes.push_back ((*steps[0].candidates)[options[0].indices[chosen]]);
     choice.refretted.push_back (false);
 
     for (size_t i = 1; i < n; ++i)
     {
         bool refret = false;
         const auto allowed =
-            groups[i].allowedAfter (heldStrings ((*steps[i - 1].candidates)[chosen], steps[i].held, tuning), refret);
+            options[i].allowedAfter (heldStrings (choice.shapes.back(), steps[i].held, tuning), refret);
         const std::int64_t target = cost[i - 1][chosen];
         size_t next = std::numeric_limits<size_t>::max();
         for (auto* entry = allowed.first; entry != allowed.second; ++entry)
-            if (entry->second < next &&
-                distance (frets[i - 1][chosen], frets[i][entry->second]) + cost[i][entry->second] == target)
+            if (entry->second < next && cost[i][entry->second] != unreachable &&
+                distance (options[i - 1].frets[chosen], options[i].frets[entry->second]) + cost[i][entry->second] ==
+                    target)
                 next = entry->second;
 
         chosen = next;
-        choice.shapes.push_back ((*steps[i].candidates)[chosen]);
+        choice.shapes.push_back ((*steps[i].candidates)[options[i].indices[chosen]]);
         choice.refretted.push_back (refret && !steps[i].held.empty());
     }
     return choice;
 }
 
 /** The editor's rule: each column's voicings ranked against the one chosen before it, the first
-    that keeps the held notes in place (or the first of all when none does). */
+    that keeps the held notes in place (or the first of all when none does). Each step is kept
+    by what it depends on, since real music, and the long lists of unison tunings, repeat. */
 Choice chooseColumnByColumn (const std::vector<Step>& steps, const Tuning& tuning)
 {
+    struct Pick
+    {
+        Shape shape;
+        bool refretted = false;
+    };
+    std::unordered_map<Notes, Pick, NotesHash> picks;
+
     Choice choice;
     for (size_t i = 0; i < steps.size(); ++i)
     {
         const Step& step = steps[i];
         const Shape previous = i == 0 ? Shape() : choice.shapes.back();
-        const std::vector<Shape> ranked =
-            step.placed.empty() ? std::vector<Shape> (1) : shapes (step.placed, tuning, i == 0 ? nullptr : &previous);
 
-        const HeldStrings wanted = heldStrings (previous, step.held, tuning);
-        const auto agrees =
-            std::find_if (ranked.begin(), ranked.end(),
-                          [&] (const Shape& shape) { return heldStrings (shape, step.held, tuning) == wanted; });
+        // The placed notes, the held ones and the previous shape (none for the first column).
+        Notes key = step.placed;
+        key.push_back (std::numeric_limits<int>::min());
+        key.insert (key.end(), step.held.begin(), step.held.end());
+        key.push_back (i == 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
+        key.insert (key.end(), previous.frets.begin(), previous.frets.end());
 
-        choice.shapes.push_back (agrees != ranked.end() ? *agrees : ranked.front());
-        choice.refretted.push_back (agrees == ranked.end());
+        auto found = picks.find (key);
+        if (found == picks.end())
+        {
+            const std::vector<Shape> ranked = step.placed.empty()
+                                                  ? std::vector<Shape> (1)
+                                                  : shapes (step.placed, tuning, i == 0 ? nullptr : &previous);
+            const HeldStrings wanted = heldStrings (previous, step.held, tuning);
+            const auto agrees =
+                std::find_if (ranked.begin(), ranked.end(),
+                              [&] (const Shape& shape) { return heldStrings (shape, step.held, tuning) == wanted; });
+            const Pick pick{ agrees != ranked.end() ? *agrees : ranked.front(), agrees == ranked.end() };
+            found = picks.emplace (std::move (key), pick).first;
+        }
+
+        choice.shapes.push_back (found->second.shape);
+        choice.refretted.push_back (found->second.refretted);
     }
     return choice;
 }
 
-Arrangement arrangementOf (const std::vector<Step>& steps, const Choice& choice)
+Arrangement arrangementOf (const std::vector<Step>& steps, const Choice& choice, Voicings& voicings)
 {
     Arrangement result;
     result.columns.reserve (steps.size());
@@ -462,7 +599,7 @@ Arrangement arrangementOf (const std::vector<Step>& steps, const Choice& choice)
         column.starts = moment.starts;
         column.dropped = steps[i].dropped;
         column.shape = choice.shapes[i];
-        column.chords = chords (moment.notes, false);
+        column.chords = voicings.chordsOf (moment.notes);
         column.refretted = choice.refretted[i];
         if (i > 0)
             result.movement += movement (choice.shapes[i - 1], choice.shapes[i]);
@@ -476,7 +613,7 @@ template <typename Rule> Arrangement arrangeWith (const std::vector<TimedNote>& 
     const std::vector<Moment> moments = momentsOf (notes);
     Voicings voicings (tuning);
     const std::vector<Step> steps = stepsOf (moments, tuning, voicings);
-    return arrangementOf (steps, rule (steps, tuning));
+    return arrangementOf (steps, rule (steps, tuning), voicings);
 }
 } // namespace
 

@@ -419,6 +419,27 @@ TEST (ArrangerProperties, movesNoMoreThanTheColumnByColumnRuleOnTheSameCandidate
     EXPECT_GT (shorter, 0); // the look-ahead matters on some of these parts
 }
 
+TEST (ArrangerProperties, movesNoMoreThanTheColumnByColumnRuleWhereUnisonStringsGiveHundredsOfVoicings)
+{
+    // Six strings tuned alike: six notes within five frets have up to 720 voicings.
+    constexpr Tuning unison{ 52, 52, 52, 52, 52, 52 };
+    std::mt19937 random (23);
+    std::uniform_int_distribution<int> pitch (52, 58);
+    std::uniform_int_distribution<int> length (1, 3);
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        std::vector<TimedNote> notes;
+        for (int onset = 0; onset < 12; ++onset)
+            for (int k = 0; k < 6; ++k)
+                notes.push_back ({ (double)onset, (double)(onset + length (random)), pitch (random) });
+
+        const Arrangement whole = arrange (notes, unison);
+        EXPECT_LE (whole.movement, arrangeColumnByColumn (notes, unison).movement);
+        for (const auto& column : whole.columns)
+            EXPECT_EQ (sounded (column.shape, unison), placedOf (column));
+    }
+}
+
 // Brute force over every sequence of voicings, for parts whose notes never overlap a later
 // onset: nothing is held, so every sequence is allowed.
 std::int64_t leastMovement (const std::vector<std::vector<Shape>>& options, size_t column, const Shape& previous)
