@@ -103,29 +103,64 @@ private:
     std::array<std::optional<When>, numChannels * numPitches> open{};
 };
 
-/** A track name as UTF-8 on one line: names that are not valid UTF-8 are read as Latin-1, the
-    older files' usual text, and control characters become spaces. */
+/** The code points of strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF),
+    or nothing when the bytes are not that. */
+std::optional<std::vector<juce::juce_wchar>> strictUtf8 (const juce::uint8* bytes, int length)
+{
+    static constexpr juce::juce_wchar lastCodePoint = 0x10ffff;
+    static constexpr juce::juce_wchar firstSurrogate = 0xd800, lastSurrogate = 0xdfff;
+    static constexpr juce::juce_wchar smallest[]{ 0, 0x80, 0x800, 0x10000 }; // by sequence length - 1
+
+    std::vector<juce::juce_wchar> points;
+    for (int i = 0; i < length;)
+    {
+        const juce::uint8 lead = bytes[i];
+        // The lead byte tells how many continuation bytes (10xxxxxx) follow.
+        const int extra = lead < 0x80             ? 0
+                          : (lead & 0xe0) == 0xc0 ? 1
+                          : (lead & 0xf0) == 0xe0 ? 2
+                          : (lead & 0xf8) == 0xf0 ? 3
+                                                  : -1;
+        if (extra < 0 || i + extra >= length)
+            return std::nullopt;
+
+        juce::juce_wchar point = extra == 0 ? lead : (juce::juce_wchar) (lead & (0x3f >> extra));
+        for (int k = 1; k <= extra; ++k)
+        {
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return std::nullopt;
+            point = (point << 6) | (bytes[i + k] & 0x3f);
+        }
+        if (point < smallest[extra] || point > lastCodePoint || (point >= firstSurrogate && point <= lastSurrogate))
+            return std::nullopt;
+        points.push_back (point);
+        i += extra + 1;
+    }
+    return points;
+}
+
+/** A track name as UTF-8 on one line: names that are not UTF-8 are read as Latin-1, the older
+    files' usual text, and characters that text may not hold (controls, U+FFFE and U+FFFF)
+    become spaces. */
 std::string cleanName (const juce::uint8* bytes, int length)
 {
-    static constexpr unsigned char firstPrintable = 0x20;
-    static constexpr unsigned char deleteCharacter = 0x7f;
-    static constexpr unsigned char firstNonAscii = 0x80;
+    static constexpr juce::juce_wchar firstPrintable = 0x20;
+    static constexpr juce::juce_wchar firstAfterControls = 0xa0; // after DEL and the C1 controls
+    static constexpr juce::juce_wchar deleteCharacter = 0x7f;
+    static constexpr juce::juce_wchar firstNonCharacter = 0xfffe, lastNonCharacter = 0xffff;
 
-    const auto* text = reinterpret_cast<const char*> (bytes);
-    const bool utf8 = juce::CharPointer_UTF8::isValidString (text, length);
-    std::string name;
-    for (int i = 0; i < length; ++i)
+    auto points = strictUtf8 (bytes, length);
+    if (!points)
+        points = std::vector<juce::juce_wchar> (bytes, bytes + length);
+
+    juce::String name;
+    for (const juce::juce_wchar c : *points)
     {
-        const unsigned char c = bytes[i];
-        if (c < firstPrintable || c == deleteCharacter)
-            name += ' ';
-        else if (c < firstNonAscii || utf8)
-            name += (char)c;
-        else
-            name += juce::String::charToString ((juce::juce_wchar)c).toStdString();
+        const bool control = c < firstPrintable || (c >= deleteCharacter && c < firstAfterControls);
+        const bool nonCharacter = c >= firstNonCharacter && c <= lastNonCharacter;
+        name += (control || nonCharacter) ? juce::juce_wchar (' ') : c;
     }
-    const auto first = name.find_first_not_of (' ');
-    return first == std::string::npos ? std::string() : name.substr (first, name.find_last_not_of (' ') - first + 1);
+    return name.trim().toStdString();
 }
 
 std::string trackName (const juce::MidiMessageSequence& track)

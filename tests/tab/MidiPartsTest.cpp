@@ -127,16 +127,31 @@ TEST (MidiParts, readsTheMetersInQuarterNotes)
     EXPECT_EQ (score.meters[1].denominator, 8);
 }
 
-TEST (MidiParts, namesThatAreNotUtf8AreReadAsLatin1OnOneLine)
+TEST (MidiParts, namesTrackAsUtf8OnOneLine)
 {
-    Track track;
-    const char latin1[]{ 'G', 'r', (char)0xfc, 'n', '\n', 'e', 0 }; // "Grün" and a line break
-    track.event (juce::MidiMessage::textMetaEvent (3, latin1), 0).notes ({ { 1, 60, 0, quarter } });
-
-    const Score score = scoreOf (midiBytes ({ track }, 0));
-
-    ASSERT_EQ (score.parts.size(), 1u);
-    EXPECT_EQ (score.parts[0].name, "Gr\xc3\xbcn e");
+    const struct
+    {
+        std::string raw, name;
+    } cases[]{
+        { "  Lead\tguitar ", "Lead guitar" },
+        { "Gr\xc3\xbcn", "Gr\xc3\xbcn" },             // UTF-8 as it is
+        { "Gr\xfcn", "Gr\xc3\xbcn" },                 // Latin-1 read as such
+        { std::string ("a\0\xff", 3), "a \xc3\xbf" }, // a NUL does not end the check
+        { "\xc0\xaf", "\xc3\x80\xc2\xaf" },           // an overlong form is not UTF-8
+        { "\xed\xa0\x80", "\xc3\xad\xc2\xa0" },       // nor a surrogate: i, NBSP, a C1 control
+        { "x\xef\xbf\xbfy\xc2\x85", "x y" },          // U+FFFF and a C1 control go
+    };
+    for (const auto& c : cases)
+    {
+        // A track name meta event (FF 03, length, text) byte by byte.
+        std::vector<juce::uint8> event{ 0xff, 0x03, (juce::uint8)c.raw.size() };
+        event.insert (event.end(), c.raw.begin(), c.raw.end());
+        Track track;
+        track.event (juce::MidiMessage (event.data(), (int)event.size()), 0).notes ({ { 1, 60, 0, quarter } });
+        const Score score = scoreOf (midiBytes ({ track }, 0));
+        ASSERT_EQ (score.parts.size(), 1u);
+        EXPECT_EQ (score.parts[0].name, c.name) << c.raw;
+    }
 }
 
 //==============================================================================
