@@ -307,6 +307,10 @@ std::string xmlText (const std::string& text)
 MusicXmlResult tabMusicXml (const std::vector<ArrangedPart>& parts, const std::vector<Meter>& meters,
                             const Tuning& tuning, const std::string& software)
 {
+    // A score needs at least one part.
+    if (parts.empty())
+        return { {}, "no parts with notes to write" };
+
     const BarGrid bars (meters);
 
     // Every part has the same bars: as many as the longest part needs, and at least one.

@@ -11,7 +11,7 @@ namespace fretlumen::tab
 struct MusicXmlResult
 {
     std::string document;
-    std::string error; // set, and no document, when the music is too long to write out
+    std::string error; // set, and no document, when there is no part or the music is too long
 };
 
 /** A MusicXML 4.0 partwise score: one guitar part per arranged part, each on a tablature staff

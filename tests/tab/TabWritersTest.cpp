@@ -304,6 +304,13 @@ TEST (TabMusicXml, refusesMusicTooLongToWriteOut)
     EXPECT_EQ (result.error, "the music is too long for MusicXML (more than 20000 bars)");
 }
 
+TEST (TabMusicXml, needsAPartToWrite)
+{
+    const MusicXmlResult result = tabMusicXml ({}, {}, standard, "test");
+    EXPECT_EQ (result.document, "");
+    EXPECT_EQ (result.error, "no parts with notes to write");
+}
+
 TEST (TabMusicXml, escapesPartNames)
 {
     EXPECT_EQ (xmlText ("Bass & <Drums> \"1\" 'a'"), "Bass &amp; &lt;Drums&gt; &quot;1&quot; &apos;a&apos;");
