@@ -7,7 +7,9 @@
 
 #include "Arranger.h"
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fretlumen::tab
