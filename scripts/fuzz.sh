@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the two libFuzzer targets (saved state, MIDI) with clang, AddressSanitizer
+# Builds the libFuzzer targets (saved state, MIDI, tab file) with clang, AddressSanitizer
 # and UndefinedBehaviorSanitizer in build-asan/ (shared with the sanitized unit
 # tests), and runs each for a bounded time from the committed seed corpus and
 # regression inputs. Any finding fails the run; the input that caused it is kept
@@ -16,7 +16,7 @@ build=build-asan
 
 scripts/install-deps.sh test
 
-scripts/asan-build.sh fretlumen_fuzz_state fretlumen_fuzz_midi
+scripts/asan-build.sh fretlumen_fuzz_state fretlumen_fuzz_midi fretlumen_fuzz_tab
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -24,7 +24,7 @@ findings="$build/findings"
 mkdir -p "$findings"
 
 failed=0
-for target in state midi; do
+for target in state midi tab; do
     corpus="$scratch/$target"
     mkdir -p "$corpus"
     for dir in tests/fuzz/corpus/"$target" tests/fuzz/regressions/"$target"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Removes what scripts/install.sh installed, and nothing else: the two plug-in
-# bundles, the app, its desktop entry and its icon. Folders stay.
+# bundles, the app, its desktop entry and its icon, the tab program. Folders stay.
 set -euo pipefail
 
 removed=0
@@ -8,6 +8,7 @@ for path in \
     "$HOME/.vst3/FRETLUMEN.vst3" \
     "$HOME/.lv2/FRETLUMEN.lv2" \
     "$HOME/.local/bin/fretlumen" \
+    "$HOME/.local/bin/fretlumen-tab" \
     "$HOME/.local/share/applications/fretlumen.desktop" \
     "$HOME/.local/share/icons/hicolor/scalable/apps/fretlumen.svg"; do
     if [ -e "$path" ] || [ -L "$path" ]; then

@@ -98,12 +98,10 @@ ShapeKey rankingKey (const Shape& shape, const Shape* previous)
             anyFretted = true;
             key.fretSum += fret;
         }
-
-        // Movement in 64 bits: a caller-supplied previous shape may hold any values.
-        if (previous != nullptr)
-            key.movement +=
-                std::llabs ((std::int64_t)std::max (fret, 0) - (std::int64_t)std::max (previous->frets[(size_t)s], 0));
     }
+
+    if (previous != nullptr)
+        key.movement = movement (*previous, shape);
 
     key.span = hi - lo;
     key.lowest = lo;
@@ -242,6 +240,15 @@ std::string Shape::tab() const
         line += fret < 0 ? std::string ("x") : std::to_string (fret);
     }
     return line;
+}
+
+std::int64_t movement (const Shape& from, const Shape& to)
+{
+    // 64 bits: a caller-supplied shape may hold any values.
+    std::int64_t total = 0;
+    for (size_t s = 0; s < (size_t)numStrings; ++s)
+        total += std::llabs ((std::int64_t)std::max (to.frets[s], 0) - (std::int64_t)std::max (from.frets[s], 0));
+    return total;
 }
 
 std::vector<Shape> shapes (const std::vector<int>& notes, const Tuning& tuning, const Shape* previous)

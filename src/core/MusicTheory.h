@@ -5,6 +5,7 @@
 // function is pure and may be called from any thread.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ struct Shape
     bool operator== (const Shape& other) const { return frets == other.frets; }
     bool operator!= (const Shape& other) const { return ! (*this == other); }
 };
+
+/** How far the hand travels from one voicing to the next: the sum over the strings of the
+    difference in fret, a string not played counting as open. */
+std::int64_t movement (const Shape& from, const Shape& to);
 
 /** Every exact-pitch voicing of the notes (one string each, fretted notes within a
     four-fret span), most compact first; previous (may be null) is the voicing shown now. */

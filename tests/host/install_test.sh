@@ -36,6 +36,10 @@ expect_file .local/share/icons/hicolor/scalable/apps/fretlumen.svg
 [ -x "$home/.local/bin/fretlumen" ] || fail "the app is not installed as an executable"
 cmp -s "$home/.local/bin/fretlumen" "$build/FRETLUMEN_artefacts/Release/Standalone/FRETLUMEN" \
     || fail "the installed app is not the built one"
+[ -x "$home/.local/bin/fretlumen-tab" ] || fail "the tab program is not installed as an executable"
+cmp -s "$home/.local/bin/fretlumen-tab" "$build/fretlumen-tab_artefacts/Release/fretlumen-tab" \
+    || fail "the installed tab program is not the built one"
+"$home/.local/bin/fretlumen-tab" --version > /dev/null || fail "the installed tab program does not run"
 diff -r "$home/.lv2/FRETLUMEN.lv2" "$build/FRETLUMEN_artefacts/Release/LV2/FRETLUMEN.lv2" > /dev/null \
     || fail "the installed LV2 bundle differs from the built one"
 

@@ -1,0 +1,50 @@
+# fretlumen-tab: guitar tablature from a standard MIDI file. The reader, the
+# writers and the command line are one static library, with the two JUCE
+# modules the reader needs (juce_core and juce_audio_basics, for MidiFile)
+# compiled into it once; the program, its tests, benchmark and fuzz target
+# link that library. Needs the JUCE package found by cmake/Plugin.cmake.
+
+set(FRETLUMEN_TAB_SOURCES
+    src/tab/Score.cpp
+    src/tab/MidiParts.cpp
+    src/tab/TabText.cpp
+    src/tab/TabJson.cpp
+    src/tab/TabMusicXml.cpp
+    src/tab/TabProgram.cpp)
+add_library(fretlumen_tab STATIC ${FRETLUMEN_TAB_SOURCES})
+set_source_files_properties(${FRETLUMEN_TAB_SOURCES} PROPERTIES COMPILE_OPTIONS "${FRETLUMEN_WARNINGS}")
+target_include_directories(fretlumen_tab PUBLIC src/tab)
+target_include_directories(fretlumen_tab SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
+
+# Whatever includes the JUCE headers against this library's compiled modules
+# must see the same settings, so they are public.
+target_compile_definitions(fretlumen_tab
+    PRIVATE
+        FRETLUMEN_VERSION="${PROJECT_VERSION}"
+    PUBLIC
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_MODULE_AVAILABLE_juce_core=1
+        JUCE_MODULE_AVAILABLE_juce_audio_basics=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0)
+target_link_libraries(fretlumen_tab
+    PRIVATE
+        juce::juce_audio_basics
+        juce::juce_recommended_config_flags
+    PUBLIC
+        fretlumen_core)
+
+juce_add_console_app(fretlumen-tab
+    PRODUCT_NAME "fretlumen-tab"
+    VERSION ${PROJECT_VERSION}
+    COMPANY_NAME "Tamberlune Audio"
+    NEEDS_CURL FALSE
+    NEEDS_WEB_BROWSER FALSE)
+target_sources(fretlumen-tab PRIVATE src/tab/main.cpp)
+set_source_files_properties(src/tab/main.cpp PROPERTIES COMPILE_OPTIONS "${FRETLUMEN_WARNINGS}")
+target_link_libraries(fretlumen-tab PRIVATE fretlumen_tab)

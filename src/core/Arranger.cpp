@@ -1,0 +1,631 @@
+#include "Arranger.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace fretlumen
+{
+
+namespace
+{
+constexpr int numStrings = 6;
+constexpr int maxSpan = 4;
+
+// Every shape's fretted notes lie in a window of frets [w, w + 4] with w in 1..20 (frets above
+// 20 fit the last one), and open strings fit every window.
+constexpr int firstWindow = 1;
+constexpr int lastWindow = highestFret - maxSpan;
+
+using Notes = std::vector<int>;
+
+bool contains (const Notes& sorted, int note)
+{
+    return std::binary_search (sorted.begin(), sorted.end(), note);
+}
+
+Notes without (const Notes& sorted, const Notes& removed)
+{
+    Notes rest;
+    std::set_difference (sorted.begin(), sorted.end(), removed.begin(), removed.end(), std::back_inserter (rest));
+    return rest;
+}
+
+//==============================================================================
+struct Moment
+{
+    double time = 0.0;
+    Notes notes;
+    Notes starts;
+};
+
+/** The moments at which notes start, with what sounds and what starts there. A pitch sounds
+    once however many of its notes overlap, until the last of them ends. */
+std::vector<Moment> momentsOf (const std::vector<TimedNote>& input)
+{
+    std::vector<TimedNote> notes;
+    notes.reserve (input.size());
+    for (TimedNote note : input)
+    {
+        if (!std::isfinite (note.start))
+            continue;
+        if (std::isnan (note.end))
+            note.end = note.start;
+        notes.push_back (note);
+    }
+    std::stable_sort (notes.begin(), notes.end(),
+                      [] (const TimedNote& a, const TimedNote& b) { return a.start < b.start; });
+
+    std::vector<Moment> moments;
+    std::map<int, double> sounding; // pitch -> when its last note ends
+
+    for (size_t i = 0; i < notes.size();)
+    {
+        Moment moment;
+        moment.time = notes[i].start;
+
+        for (auto it = sounding.begin(); it != sounding.end();)
+            it = it->second <= moment.time ? sounding.erase (it) : std::next (it);
+
+        for (; i < notes.size() && !(moment.time < notes[i].start); ++i)
+        {
+            const auto [it, added] = sounding.emplace (notes[i].pitch, notes[i].end);
+            if (!added)
+                it->second = std::max (it->second, notes[i].end);
+            moment.starts.push_back (notes[i].pitch);
+        }
+
+        std::sort (moment.starts.begin(), moment.starts.end());
+        moment.starts.erase (std::unique (moment.starts.begin(), moment.starts.end()), moment.starts.end());
+        for (const auto& entry : sounding)
+            moment.notes.push_back (entry.first);
+
+        moments.push_back (std::move (moment));
+    }
+    return moments;
+}
+
+//==============================================================================
+/** Which notes of an unplayable set to keep: as many as any shape can hold; of those sets, the
+    ones that keep the lowest and the highest note, then the ones that keep more of the notes
+    starting now (a held note cut short was at least heard), then higher notes before lower. */
+class KeptNotesSearch final
+{
+public:
+    KeptNotesSearch (const Notes& pool, const Notes& starts, const Tuning& tuning)
+        : pool (pool), starts (starts), tuning (tuning)
+    {
+    }
+
+    Notes run() const
+    {
+        std::optional<Key> best;
+        std::vector<StringsFit> fitting, previous;
+        for (int window = firstWindow; window <= lastWindow; ++window)
+        {
+            // Neighbouring windows often admit the same strings for every note: same answer.
+            stringsFitting (window, fitting);
+            if (fitting == previous || (best && mostKept (fitting) < best->count))
+                continue;
+            const std::optional<Key> found = bestOf (fitting);
+            if (found && (!best || found->betterThan (*best)))
+                best = found;
+            std::swap (fitting, previous);
+        }
+
+        Notes kept;
+        if (best)
+            for (int k = 0; k < best->count; ++k)
+                kept.push_back (pool[pool.size() - 1 - (size_t)best->kept[(size_t)k]]);
+        std::sort (kept.begin(), kept.end());
+        return kept;
+    }
+
+private:
+    // Notes are visited highest first; `kept` lists the visited indices, ascending.
+    struct Key
+    {
+        int count = 0;
+        int extremes = 0;
+        int startsKept = 0;
+        std::array<int, numStrings> kept{};
+
+        bool betterThan (const Key& other) const
+        {
+            if (count != other.count)
+                return count > other.count;
+            if (extremes != other.extremes)
+                return extremes > other.extremes;
+            if (startsKept != other.startsKept)
+                return startsKept > other.startsKept;
+            for (int k = 0; k < count; ++k)
+                if (kept[(size_t)k] != other.kept[(size_t)k])
+                    return kept[(size_t)k] < other.kept[(size_t)k];
+            return false;
+        }
+    };
+
+    static constexpr int numMasks = 1 << numStrings;
+
+    // Bit s set: the note can be played on string s within the window.
+    using StringsFit = unsigned;
+
+    /** For each note, highest first, the strings that play it open or within [window, window + 4]. */
+    void stringsFitting (int window, std::vector<StringsFit>& fitting) const
+    {
+        fitting.assign (pool.size(), 0);
+        for (size_t k = 0; k < pool.size(); ++k)
+            for (int s = 0; s < numStrings; ++s)
+            {
+                const std::int64_t fret = (std::int64_t)pool[pool.size() - 1 - k] - tuning[(size_t)s];
+                if (fret == 0 || (fret >= window && fret <= std::min (window + maxSpan, highestFret)))
+                    fitting[k] |= 1u << s;
+            }
+    }
+
+    /** At most as many notes as fit some string, and as there are strings they fit. */
+    static int mostKept (const std::vector<StringsFit>& fitting)
+    {
+        int notes = 0;
+        StringsFit strings = 0;
+        for (const StringsFit fit : fitting)
+        {
+            notes += fit != 0 ? 1 : 0;
+            strings |= fit;
+        }
+        int count = 0;
+        for (; strings != 0; strings &= strings - 1)
+            ++count;
+        return std::min (notes, count);
+    }
+
+    /** Best set within one window: a matching of notes to strings, found by dynamic programming
+        over the set of strings in use. Two partial sets on the same strings grow alike from
+        there on, so the better one now stays the better one. Masks are visited downwards, so
+        that each note joins a set at most once. */
+    std::optional<Key> bestOf (const std::vector<StringsFit>& fitting) const
+    {
+        std::array<std::optional<Key>, numMasks> best{};
+        best[0] = Key{};
+
+        for (size_t k = 0; k < pool.size(); ++k)
+        {
+            if (fitting[k] == 0)
+                continue;
+            const int bonusExtreme = (k == 0 ? 1 : 0) + (k + 1 == pool.size() ? 1 : 0);
+            const int bonusStart = contains (starts, pool[pool.size() - 1 - k]) ? 1 : 0;
+
+            for (int mask = numMasks - 1; mask >= 0; --mask)
+            {
+                if (!best[(size_t)mask])
+                    continue;
+                for (int s = 0; s < numStrings; ++s)
+                {
+                    const unsigned bit = 1u << s;
+                    if ((mask & bit) != 0 || (fitting[k] & bit) == 0)
+                        continue;
+
+                    Key grown = *best[(size_t)mask];
+                    grown.kept[(size_t)grown.count++] = (int)k;
+                    grown.extremes += bonusExtreme;
+                    grown.startsKept += bonusStart;
+
+                    auto& slot = best[(size_t)mask | bit];
+                    if (!slot || grown.betterThan (*slot))
+                        slot = grown;
+                }
+            }
+        }
+
+        std::optional<Key> result;
+        for (const auto& key : best)
+            if (key && (!result || key->betterThan (*result)))
+                result = key;
+        return result;
+    }
+
+    const Notes& pool;
+    const Notes& starts;
+    const Tuning& tuning;
+};
+
+//==============================================================================
+/** What a column may play, decided before any voicing is chosen: which notes are placed, which
+    dropped, which are held from the column before, and the ranked voicings of the placed ones. */
+struct Step
+{
+    const Moment* moment = nullptr;
+    Notes placed;
+    Notes dropped;
+    Notes held;
+    const std::vector<Shape>* candidates = nullptr;
+};
+
+struct NotesHash
+{
+    size_t operator() (const Notes& notes) const
+    {
+        // FNV-1a over the values.
+        std::uint64_t hash = 1469598103934665603ull;
+        for (const int note : notes)
+            hash = (hash ^ (std::uint32_t)note) * 1099511628211ull;
+        return (size_t)hash;
+    }
+};
+
+/** Shapes, kept-note choices and chord names by note set: real music repeats its chords. */
+class Voicings final
+{
+public:
+    explicit Voicings (const Tuning& tuning) : tuning (tuning) {}
+
+    const std::vector<Shape>& of (const Notes& placed)
+    {
+        auto it = shapeCache.find (placed);
+        if (it == shapeCache.end())
+        {
+            std::vector<Shape> found = placed.empty() ? std::vector<Shape> (1) : shapes (placed, tuning, nullptr);
+            it = shapeCache.emplace (placed, std::move (found)).first;
+        }
+        return it->second;
+    }
+
+    const Notes& kept (const Notes& pool, const Notes& starts)
+    {
+        Notes key = pool;
+        key.push_back (std::numeric_limits<int>::min()); // between the two lists: no pitch is this low
+        key.insert (key.end(), starts.begin(), starts.end());
+        auto it = keptCache.find (key);
+        if (it == keptCache.end())
+            it = keptCache.emplace (std::move (key), KeptNotesSearch (pool, starts, tuning).run()).first;
+        return it->second;
+    }
+
+    /** The chord names of sounding notes (ascending): they depend on nothing but the set of
+        pitch classes and the pitch class of the lowest note. */
+    const std::vector<std::string>& chordsOf (const Notes& notes)
+    {
+        static constexpr int semitones = 12;
+        unsigned key = 0;
+        for (const int note : notes)
+            key |= 1u << (unsigned)(((note % semitones) + semitones) % semitones);
+        key |= (unsigned)(((notes.front() % semitones) + semitones) % semitones) << semitones;
+
+        auto it = chordCache.find (key);
+        if (it == chordCache.end())
+            it = chordCache.emplace (key, chords (notes, false)).first;
+        return it->second;
+    }
+
+private:
+    const Tuning& tuning;
+    std::unordered_map<Notes, std::vector<Shape>, NotesHash> shapeCache;
+    std::unordered_map<Notes, Notes, NotesHash> keptCache;
+    std::unordered_map<unsigned, std::vector<std::string>> chordCache;
+};
+
+bool onTheNeck (int note, const Tuning& tuning)
+{
+    return std::any_of (tuning.begin(), tuning.end(),
+                        [note] (int open)
+                        {
+                            const std::int64_t fret = (std::int64_t)note - open;
+                            return fret >= 0 && fret <= highestFret;
+                        });
+}
+
+std::vector<Step> stepsOf (const std::vector<Moment>& moments, const Tuning& tuning, Voicings& voicings)
+{
+    std::vector<Step> steps;
+    steps.reserve (moments.size());
+    Notes lastPlaced;
+    Notes lastDropped;
+
+    for (const Moment& moment : moments)
+    {
+        Step step;
+        step.moment = &moment;
+
+        // A note that had no string keeps having none until it is struck again.
+        Notes pool;
+        for (const int note : moment.notes)
+        {
+            const bool stillDropped = contains (lastDropped, note) && !contains (moment.starts, note);
+            if (stillDropped || !onTheNeck (note, tuning))
+                step.dropped.push_back (note);
+            else
+                pool.push_back (note);
+        }
+
+        step.placed = pool;
+        step.candidates = &voicings.of (pool);
+        if (step.candidates->empty())
+        {
+            step.placed = voicings.kept (pool, moment.starts);
+            const Notes left = without (pool, step.placed);
+            step.dropped.insert (step.dropped.end(), left.begin(), left.end());
+            std::sort (step.dropped.begin(), step.dropped.end());
+            step.candidates = &voicings.of (step.placed);
+        }
+
+        for (const int note : step.placed)
+            if (contains (lastPlaced, note) && !contains (moment.starts, note))
+                step.held.push_back (note);
+
+        lastPlaced = step.placed;
+        lastDropped = step.dropped;
+        steps.push_back (std::move (step));
+    }
+    return steps;
+}
+
+//==============================================================================
+/** The strings on which a shape plays the held notes, three bits each: two shapes agree on the
+    held notes exactly when these are equal, since a string and a pitch fix the fret. */
+using HeldStrings = std::uint32_t;
+constexpr int bitsPerString = 3;
+constexpr HeldStrings notPlayed = (1u << bitsPerString) - 1;
+
+HeldStrings heldStrings (const Shape& shape, const Notes& held, const Tuning& tuning)
+{
+    HeldStrings code = 0;
+    if (held.empty())
+        return code;
+    for (const int note : held)
+    {
+        HeldStrings string = notPlayed;
+        for (int s = 0; s < numStrings; ++s)
+            if (shape.frets[(size_t)s] >= 0 && (std::int64_t)tuning[(size_t)s] + shape.frets[(size_t)s] == note)
+                string = (HeldStrings)s;
+        code = (code << bitsPerString) | string;
+    }
+    return code;
+}
+
+using Frets = std::array<int, numStrings>;
+
+int distance (const Frets& a, const Frets& b)
+{
+    int total = 0;
+    for (size_t s = 0; s < (size_t)numStrings; ++s)
+        total += std::abs (a[s] - b[s]);
+    return total;
+}
+
+// The whole-piece choice compares every candidate of a column with every one of the next.
+// Preset tunings give at most 28 voicings of distinct notes; tunings with strings in unison
+// give up to 720, and there only the best-ranked ones take part, with the voicing the
+// column-by-column rule would choose, so that the result never moves more than that rule.
+constexpr size_t mostCandidates = 32;
+
+/** The candidates of one column that take part in the choice, ascending by rank, with their
+    frets (unplayed strings as open), grouped by the strings of the held notes. */
+struct Options
+{
+    std::vector<size_t> indices;
+    std::vector<Frets> frets;
+    std::vector<std::pair<HeldStrings, size_t>> groups; // (held strings, position in indices)
+    std::vector<HeldStrings> present;                   // the held strings of every candidate, where not all take part
+
+    Options (const Step& step, const Tuning& tuning, const Shape* editorsChoice)
+    {
+        const auto& candidates = *step.candidates;
+        const size_t count = std::min (candidates.size(), mostCandidates);
+        indices.reserve (count + 1);
+        for (size_t b = 0; b < count; ++b)
+            indices.push_back (b);
+        if (editorsChoice != nullptr && candidates.size() > mostCandidates)
+        {
+            const auto at =
+                (size_t)(std::find (candidates.begin(), candidates.end(), *editorsChoice) - candidates.begin());
+            if (at >= mostCandidates && at < candidates.size())
+                indices.push_back (at);
+        }
+
+        frets.reserve (indices.size());
+        groups.reserve (indices.size());
+        for (size_t k = 0; k < indices.size(); ++k)
+        {
+            const Shape& shape = candidates[indices[k]];
+            Frets clamped{};
+            for (size_t s = 0; s < (size_t)numStrings; ++s)
+                clamped[s] = std::max (shape.frets[s], 0);
+            frets.push_back (clamped);
+            groups.emplace_back (heldStrings (shape, step.held, tuning), k);
+        }
+        std::sort (groups.begin(), groups.end());
+
+        // With nothing held, every candidate agrees with every other: one group.
+        if (indices.size() < candidates.size() && !step.held.empty())
+        {
+            for (const Shape& shape : candidates)
+                present.push_back (heldStrings (shape, step.held, tuning));
+            std::sort (present.begin(), present.end());
+            present.erase (std::unique (present.begin(), present.end()), present.end());
+        }
+    }
+
+    using Range = std::pair<const std::pair<HeldStrings, size_t>*, const std::pair<HeldStrings, size_t>*>;
+
+    /** The candidates that keep the held notes where `from` has them; all of them (a re-fret)
+        when no voicing of the column does. */
+    Range allowedAfter (HeldStrings from, bool& refret) const
+    {
+        const auto first = std::lower_bound (groups.begin(), groups.end(), std::make_pair (from, size_t (0)));
+        auto last = first;
+        while (last != groups.end() && last->first == from)
+            ++last;
+
+        refret = present.empty() ? first == last : !std::binary_search (present.begin(), present.end(), from);
+        if (refret)
+            return { groups.data(), groups.data() + groups.size() };
+        return { groups.data() + (first - groups.begin()), groups.data() + (last - groups.begin()) };
+    }
+};
+
+struct Choice
+{
+    std::vector<Shape> shapes;
+    std::vector<bool> refretted;
+};
+
+Choice chooseColumnByColumn (const std::vector<Step>& steps, const Tuning& tuning);
+
+/** Least total movement by dynamic programming from the last column back: cost[i][k] is the
+    least movement from the k-th candidate of column i to the end. Going forward again, each
+    column takes the best-ranked candidate that keeps to that least cost. */
+Choice chooseWholePiece (const std::vector<Step>& steps, const Tuning& tuning)
+{
+    const size_t n = steps.size();
+    Choice choice;
+    if (n == 0)
+        return choice;
+
+    const bool capped = std::any_of (steps.begin(), steps.end(),
+                                     [] (const Step& step) { return step.candidates->size() > mostCandidates; });
+    const std::vector<Shape> editors = capped ? chooseColumnByColumn (steps, tuning).shapes : std::vector<Shape>();
+
+    std::vector<Options> options;
+    options.reserve (n);
+    for (size_t i = 0; i < n; ++i)
+        options.emplace_back (steps[i], tuning, capped ? &editors[i] : nullptr);
+
+    constexpr std::int64_t unreachable = std::numeric_limits<std::int64_t>::max();
+    std::vector<std::vector<std::int64_t>> cost (n);
+    cost[n - 1].assign (options[n - 1].indices.size(), 0);
+    for (size_t i = n - 1; i > 0; --i)
+    {
+        const Options& before = options[i - 1];
+        const auto& candidates = *steps[i - 1].candidates;
+        cost[i - 1].assign (before.indices.size(), unreachable);
+        for (size_t a = 0; a < before.indices.size(); ++a)
+        {
+            bool refret = false;
+            const auto allowed =
+                options[i].allowedAfter (heldStrings (candidates[before.indices[a]], steps[i].held, tuning), refret);
+            std::int64_t least = unreachable;
+            for (auto* entry = allowed.first; entry != allowed.second; ++entry)
+                if (cost[i][entry->second] != unreachable)
+                    least = std::min (least, distance (before.frets[a], options[i].frets[entry->second]) +
+                                                 cost[i][entry->second]);
+            cost[i - 1][a] = least;
+        }
+    }
+
+    size_t chosen = (size_t)(std::min_element (cost[0].begin(), cost[0].end()) - cost[0].begin());
+    choice.shapes.push_back ((*steps[0].candidates)[options[0].indices[chosen]]);
+    choice.refretted.push_back (false);
+
+    for (size_t i = 1; i < n; ++i)
+    {
+        bool refret = false;
+        const auto allowed =
+            options[i].allowedAfter (heldStrings (choice.shapes.back(), steps[i].held, tuning), refret);
+        const std::int64_t target = cost[i - 1][chosen];
+        size_t next = std::numeric_limits<size_t>::max();
+        for (auto* entry = allowed.first; entry != allowed.second; ++entry)
+            if (entry->second < next && cost[i][entry->second] != unreachable &&
+                distance (options[i - 1].frets[chosen], options[i].frets[entry->second]) + cost[i][entry->second] ==
+                    target)
+                next = entry->second;
+
+        chosen = next;
+        choice.shapes.push_back ((*steps[i].candidates)[options[i].indices[chosen]]);
+        choice.refretted.push_back (refret && !steps[i].held.empty());
+    }
+    return choice;
+}
+
+/** The editor's rule: each column's voicings ranked against the one chosen before it, the first
+    that keeps the held notes in place (or the first of all when none does). Each step is kept
+    by what it depends on, since real music, and the long lists of unison tunings, repeat. */
+Choice chooseColumnByColumn (const std::vector<Step>& steps, const Tuning& tuning)
+{
+    struct Pick
+    {
+        Shape shape;
+        bool refretted = false;
+    };
+    std::unordered_map<Notes, Pick, NotesHash> picks;
+
+    Choice choice;
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const Step& step = steps[i];
+        const Shape previous = i == 0 ? Shape() : choice.shapes.back();
+
+        // The placed notes, the held ones and the previous shape (none for the first column).
+        Notes key = step.placed;
+        key.push_back (std::numeric_limits<int>::min());
+        key.insert (key.end(), step.held.begin(), step.held.end());
+        key.push_back (i == 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
+        key.insert (key.end(), previous.frets.begin(), previous.frets.end());
+
+        auto found = picks.find (key);
+        if (found == picks.end())
+        {
+            const std::vector<Shape> ranked = step.placed.empty()
+                                                  ? std::vector<Shape> (1)
+                                                  : shapes (step.placed, tuning, i == 0 ? nullptr : &previous);
+            const HeldStrings wanted = heldStrings (previous, step.held, tuning);
+            const auto agrees =
+                std::find_if (ranked.begin(), ranked.end(),
+                              [&] (const Shape& shape) { return heldStrings (shape, step.held, tuning) == wanted; });
+            const Pick pick{ agrees != ranked.end() ? *agrees : ranked.front(), agrees == ranked.end() };
+            found = picks.emplace (std::move (key), pick).first;
+        }
+
+        choice.shapes.push_back (found->second.shape);
+        choice.refretted.push_back (found->second.refretted);
+    }
+    return choice;
+}
+
+Arrangement arrangementOf (const std::vector<Step>& steps, const Choice& choice, Voicings& voicings)
+{
+    Arrangement result;
+    result.columns.reserve (steps.size());
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const Moment& moment = *steps[i].moment;
+        Column column;
+        column.time = moment.time;
+        column.notes = moment.notes;
+        column.starts = moment.starts;
+        column.dropped = steps[i].dropped;
+        column.shape = choice.shapes[i];
+        column.chords = voicings.chordsOf (moment.notes);
+        column.refretted = choice.refretted[i];
+        if (i > 0)
+            result.movement += movement (choice.shapes[i - 1], choice.shapes[i]);
+        result.columns.push_back (std::move (column));
+    }
+    return result;
+}
+
+template <typename Rule> Arrangement arrangeWith (const std::vector<TimedNote>& notes, const Tuning& tuning, Rule rule)
+{
+    const std::vector<Moment> moments = momentsOf (notes);
+    Voicings voicings (tuning);
+    const std::vector<Step> steps = stepsOf (moments, tuning, voicings);
+    return arrangementOf (steps, rule (steps, tuning), voicings);
+}
+} // namespace
+
+//==============================================================================
+Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning)
+{
+    return arrangeWith (notes, tuning, chooseWholePiece);
+}
+
+Arrangement arrangeColumnByColumn (const std::vector<TimedNote>& notes, const Tuning& tuning)
+{
+    return arrangeWith (notes, tuning, chooseColumnByColumn);
+}
+
+} // namespace fretlumen

@@ -1,0 +1,69 @@
+#pragma once
+
+// The tab arranger: a part's timed notes in, one playable voicing per moment
+// at which a note starts out, with every pitch exact and the hand's travel
+// minimised over the whole piece. Plain C++17, no JUCE; pure functions.
+
+#include "MusicTheory.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fretlumen
+{
+
+/** One note of a part. Times are in any unit that rises with time (the tab
+    program passes seconds); a note sounds from its start until just before
+    its end, and at least at its start. */
+struct TimedNote
+{
+    double start = 0.0;
+    double end = 0.0;
+    int pitch = 0;
+};
+
+/** One moment at which at least one note starts. */
+struct Column
+{
+    double time = 0.0;
+
+    /** Every note sounding here, ascending, each pitch once. */
+    std::vector<int> notes;
+
+    /** The notes that start (or are struck again) here, ascending. */
+    std::vector<int> starts;
+
+    /** Sounding notes that have no string here, ascending: outside the neck,
+        left out so that a shape exists, or left out earlier and still sounding. */
+    std::vector<int> dropped;
+
+    /** Plays every note of `notes` that is not dropped, each at its exact pitch. */
+    Shape shape;
+
+    /** Every chord reading of the sounding notes, best first (sharp spelling). */
+    std::vector<std::string> chords;
+
+    /** True when no voicing kept the notes held from the previous column on
+        their strings and frets, so some of them moved. */
+    bool refretted = false;
+};
+
+struct Arrangement
+{
+    std::vector<Column> columns;
+
+    /** Sum of the movement between consecutive columns' shapes. */
+    std::int64_t movement = 0;
+};
+
+/** The voicings of the whole part chosen together, so that the total movement
+    is least; among equally short paths the better-ranked shape wins, earliest
+    column first. */
+Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning);
+
+/** The editor's rule on the same columns and candidates: each column takes the
+    best-ranked allowed voicing given the one chosen for the column before. */
+Arrangement arrangeColumnByColumn (const std::vector<TimedNote>& notes, const Tuning& tuning);
+
+} // namespace fretlumen

@@ -1,0 +1,324 @@
+#include "MidiParts.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace fretlumen::tab
+{
+
+namespace
+{
+constexpr int numChannels = 16;
+constexpr int numPitches = 128;
+
+// A tempo event carries three bytes of microseconds per quarter note; JUCE reads three bytes
+// whatever the event's length says, so shorter ones are left out before they are read.
+constexpr int tempoBytes = 3;
+
+// A time signature's numerator and the power of two of its denominator; 2^6 = 64 is the
+// shortest note value a denominator names.
+constexpr int timeSignatureBytes = 2;
+constexpr int largestDenominatorPower = 6;
+
+// Files this large are not music; JUCE itself stops at 200 MB after reading them whole.
+constexpr juce::int64 largestFile = 64 * 1024 * 1024;
+
+// SMPTE files have no quarter notes: bars and note values then count half seconds, a quarter
+// at 120 beats per minute.
+constexpr double smpteBeatsPerSecond = 2.0;
+
+ReadResult failure (std::string error)
+{
+    return { std::nullopt, std::move (error) };
+}
+
+bool startsLikeMidi (const void* data, std::size_t size)
+{
+    static constexpr std::size_t tagLength = 4;
+    if (size < tagLength)
+        return false;
+    const auto* bytes = static_cast<const char*> (data);
+    return std::equal (bytes, bytes + tagLength, "MThd") || std::equal (bytes, bytes + tagLength, "RIFF");
+}
+
+std::optional<Meter> meterOf (const juce::MidiMessage& message, double beat)
+{
+    if (!message.isTimeSignatureMetaEvent() || message.getMetaEventLength() < timeSignatureBytes)
+        return std::nullopt;
+    const juce::uint8* data = message.getMetaEventData();
+    if (data[0] == 0 || data[1] > largestDenominatorPower)
+        return std::nullopt;
+    return Meter{ beat, data[0], 1 << data[1] };
+}
+
+bool isMalformedTempo (const juce::MidiMessage& message)
+{
+    return message.getRawDataSize() >= 2 && message.isTempoMetaEvent() && message.getMetaEventLength() != tempoBytes;
+}
+
+/** The time of one event on both clocks. */
+struct When
+{
+    double tick = 0.0;
+    double seconds = 0.0;
+};
+
+/** Pairs each Note On with the next Note Off of its channel and pitch, in one pass. A second
+    Note On of a sounding pitch ends the first (as JUCE's own pairing does); a note still open at
+    the end of the track ends with the track's last event. */
+class NotePairing final
+{
+public:
+    void noteOn (int channel, int pitch, When when)
+    {
+        noteOff (channel, pitch, when);
+        open[index (channel, pitch)] = when;
+    }
+
+    void noteOff (int channel, int pitch, When when)
+    {
+        auto& start = open[index (channel, pitch)];
+        if (!start)
+            return;
+        notes[channel].push_back ({ start->seconds, when.seconds, start->tick, when.tick, pitch });
+        start.reset();
+    }
+
+    void finish (When last)
+    {
+        for (int channel = 1; channel <= numChannels; ++channel)
+            for (int pitch = 0; pitch < numPitches; ++pitch)
+                noteOff (channel, pitch, last);
+    }
+
+    /** Notes by channel, 1-16, with ticks in the beat fields. */
+    std::map<int, std::vector<PartNote>> notes;
+
+private:
+    static size_t index (int channel, int pitch) { return (size_t)((channel - 1) * numPitches + pitch); }
+
+    std::array<std::optional<When>, numChannels * numPitches> open{};
+};
+
+/** The code points of strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF),
+    or nothing when the bytes are not that. */
+std::optional<std::vector<juce::juce_wchar>> strictUtf8 (const juce::uint8* bytes, int length)
+{
+    static constexpr juce::juce_wchar lastCodePoint = 0x10ffff;
+    static constexpr juce::juce_wchar firstSurrogate = 0xd800, lastSurrogate = 0xdfff;
+    static constexpr juce::juce_wchar smallest[]{ 0, 0x80, 0x800, 0x10000 }; // by sequence length - 1
+
+    std::vector<juce::juce_wchar> points;
+    for (int i = 0; i < length;)
+    {
+        const juce::uint8 lead = bytes[i];
+        // The lead byte tells how many continuation bytes (10xxxxxx) follow.
+        const int extra = lead < 0x80             ? 0
+                          : (lead & 0xe0) == 0xc0 ? 1
+                          : (lead & 0xf0) == 0xe0 ? 2
+                          : (lead & 0xf8) == 0xf0 ? 3
+                                                  : -1;
+        if (extra < 0 || i + extra >= length)
+            return std::nullopt;
+
+        juce::juce_wchar point = extra == 0 ? lead : (juce::juce_wchar) (lead & (0x3f >> extra));
+        for (int k = 1; k <= extra; ++k)
+        {
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return std::nullopt;
+            point = (point << 6) | (bytes[i + k] & 0x3f);
+        }
+        if (point < smallest[extra] || point > lastCodePoint || (point >= firstSurrogate && point <= lastSurrogate))
+            return std::nullopt;
+        points.push_back (point);
+        i += extra + 1;
+    }
+    return points;
+}
+
+/** A track name as UTF-8 on one line: names that are not UTF-8 are read as Latin-1, the older
+    files' usual text, and characters that text may not hold (controls, U+FFFE and U+FFFF)
+    become spaces. */
+std::string cleanName (const juce::uint8* bytes, int length)
+{
+    static constexpr juce::juce_wchar firstPrintable = 0x20;
+    static constexpr juce::juce_wchar firstAfterControls = 0xa0; // after DEL and the C1 controls
+    static constexpr juce::juce_wchar deleteCharacter = 0x7f;
+    static constexpr juce::juce_wchar firstNonCharacter = 0xfffe, lastNonCharacter = 0xffff;
+
+    auto points = strictUtf8 (bytes, length);
+    if (!points)
+        points = std::vector<juce::juce_wchar> (bytes, bytes + length);
+
+    juce::String name;
+    for (const juce::juce_wchar c : *points)
+    {
+        const bool control = c < firstPrintable || (c >= deleteCharacter && c < firstAfterControls);
+        const bool nonCharacter = c >= firstNonCharacter && c <= lastNonCharacter;
+        name += (control || nonCharacter) ? juce::juce_wchar (' ') : c;
+    }
+    return name.trim().toStdString();
+}
+
+std::string trackName (const juce::MidiMessageSequence& track)
+{
+    for (const auto* event : track)
+    {
+        const juce::MidiMessage& message = event->message;
+        if (message.getRawDataSize() >= 2 && message.isTrackNameEvent())
+            return cleanName (message.getMetaEventData(), message.getMetaEventLength());
+    }
+    return {};
+}
+
+Score scoreOf (const juce::MidiFile& file, int format)
+{
+    const short timeFormat = file.getTimeFormat();
+    const bool smpte = timeFormat < 0;
+
+    // A copy without malformed tempo events, whose times JUCE converts to seconds in place;
+    // the ticks are kept first, event by event.
+    juce::MidiFile timed (file);
+    timed.clear();
+    std::vector<std::vector<double>> ticks;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+    {
+        juce::MidiMessageSequence kept;
+        std::vector<double> trackTicks;
+        for (const auto* event : *file.getTrack (t))
+        {
+            if (isMalformedTempo (event->message))
+                continue;
+            kept.addEvent (event->message);
+            trackTicks.push_back (event->message.getTimeStamp());
+        }
+        timed.addTrack (kept);
+        ticks.push_back (std::move (trackTicks));
+    }
+    timed.convertTimestampTicksToSeconds();
+
+    const auto beatOf = [&] (When when)
+    { return smpte ? when.seconds * smpteBeatsPerSecond : when.tick / (double)(timeFormat & 0x7fff); };
+
+    Score score;
+    score.format = format;
+    score.numTracks = timed.getNumTracks();
+    std::vector<std::pair<double, Meter>> meters;
+
+    for (int t = 0; t < timed.getNumTracks(); ++t)
+    {
+        const juce::MidiMessageSequence& track = *timed.getTrack (t);
+        NotePairing pairing;
+        When last;
+
+        for (int i = 0; i < track.getNumEvents(); ++i)
+        {
+            const juce::MidiMessage& message = track.getEventPointer (i)->message;
+            const When when{ ticks[(size_t)t][(size_t)i], message.getTimeStamp() };
+            last.tick = std::max (last.tick, when.tick);
+            last.seconds = std::max (last.seconds, when.seconds);
+
+            // Data bytes of 128 and above break the format; such a note is no note.
+            const bool validNote = message.getRawDataSize() >= 3 && message.getNoteNumber() < numPitches;
+            if (message.isNoteOn() && validNote)
+                pairing.noteOn (message.getChannel(), message.getNoteNumber(), when);
+            else if (message.isNoteOff() && validNote)
+                pairing.noteOff (message.getChannel(), message.getNoteNumber(), when);
+            else if (const auto meter = meterOf (message, beatOf (when)))
+                meters.emplace_back (when.tick, *meter);
+        }
+        pairing.finish (last);
+
+        const std::string name = trackName (track);
+        for (auto& [channel, notes] : pairing.notes)
+        {
+            for (auto& note : notes)
+            {
+                note.startBeat = beatOf ({ note.startBeat, note.start });
+                note.endBeat = beatOf ({ note.endBeat, note.end });
+            }
+            score.parts.push_back ({ t + 1, channel, name, std::move (notes) });
+        }
+    }
+
+    std::stable_sort (meters.begin(), meters.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : meters)
+        score.meters.push_back (entry.second);
+    return score;
+}
+} // namespace
+
+//==============================================================================
+ReadResult readMidiData (const void* data, std::size_t size, const std::string& name)
+{
+    if (!startsLikeMidi (data, size))
+        return failure ("'" + name + "' is not a MIDI file");
+
+    juce::MemoryInputStream stream (data, size, false);
+    juce::MidiFile file;
+    int format = 0;
+    if (!file.readFrom (stream, false, &format))
+        return failure ("'" + name + "' is truncated or corrupt");
+
+    static constexpr int multiSongFormat = 2;
+    if (format == multiSongFormat)
+        return failure ("'" + name + "' is a format 2 MIDI file; only formats 0 and 1 are read");
+
+    // No ticks per quarter note, or SMPTE frames without subdivisions: no clock at all.
+    const short timeFormat = file.getTimeFormat();
+    static constexpr int subframeBits = 0xff;
+    if (timeFormat == 0 || (timeFormat < 0 && (timeFormat & subframeBits) == 0))
+        return failure ("'" + name + "' is corrupt: its header gives no time division");
+
+    return { scoreOf (file, format), {} };
+}
+
+ReadResult readMidiFile (const std::string& path)
+{
+    const juce::File file =
+        juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path.c_str()));
+    if (file.isDirectory())
+        return failure ("cannot read '" + path + "': it is a folder");
+    if (!file.existsAsFile())
+        return failure ("cannot read '" + path + "': no such file");
+    if (file.getSize() > largestFile)
+        return failure ("'" + path + "' is too large for a MIDI file");
+
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData (bytes))
+        return failure ("cannot read '" + path + "'");
+    return readMidiData (bytes.getData(), bytes.getSize(), path);
+}
+
+Selection selectParts (const Score& score, const PartChoice& choice)
+{
+    Selection selection;
+    if (choice.track > score.numTracks)
+    {
+        selection.error = "there is no track " + std::to_string (choice.track) + " (the file has " +
+                          std::to_string (score.numTracks) + ")";
+        return selection;
+    }
+
+    for (const auto& part : score.parts)
+    {
+        const bool trackFits = choice.track == 0 || part.track == choice.track;
+        const bool channelFits = choice.channel == 0 ? part.channel != drumChannel : part.channel == choice.channel;
+        if (trackFits && channelFits)
+            selection.parts.push_back (part);
+    }
+
+    if (selection.parts.empty() && (choice.track != 0 || choice.channel != 0))
+    {
+        std::string what = choice.track != 0 ? "track " + std::to_string (choice.track) : std::string();
+        if (choice.channel != 0)
+            what += (what.empty() ? "channel " : " on channel ") + std::to_string (choice.channel);
+        selection.error = "no notes in " + what;
+    }
+    return selection;
+}
+
+} // namespace fretlumen::tab

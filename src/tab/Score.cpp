@@ -1,0 +1,128 @@
+#include "Score.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fretlumen::tab
+{
+
+namespace
+{
+// Beats come from whole ticks of at most 15 bits' resolution; this is far below one tick and
+// absorbs the rounding of their division.
+constexpr double beatTolerance = 1.0e-9;
+} // namespace
+
+std::vector<TimedNote> timedNotes (const MidiPart& part)
+{
+    std::vector<TimedNote> notes;
+    notes.reserve (part.notes.size());
+    for (const auto& note : part.notes)
+        notes.push_back ({ note.start, note.end, note.pitch });
+    return notes;
+}
+
+std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning)
+{
+    std::vector<ArrangedPart> arranged;
+    for (const auto& part : parts)
+        arranged.push_back ({ &part, arrange (timedNotes (part), tuning) });
+    return arranged;
+}
+
+//==============================================================================
+BarGrid::BarGrid (const std::vector<Meter>& meters)
+{
+    sections.push_back ({ Meter{}, 0 });
+    for (const Meter& meter : meters)
+    {
+        Section& last = sections.back();
+        const double from = std::max (meter.beat, 0.0);
+        if (from <= last.meter.beat + beatTolerance)
+        {
+            last.meter = meter;
+            last.meter.beat = from;
+            continue;
+        }
+
+        // A meter that falls inside a bar cuts it short and starts the next bar where it begins.
+        const double bars = (from - last.meter.beat) / last.meter.barLength();
+        Section next{ meter, last.firstBar + (long long)std::ceil (bars - beatTolerance) };
+        next.meter.beat = from;
+        sections.push_back (next);
+    }
+}
+
+const BarGrid::Section& BarGrid::sectionOf (long long bar) const
+{
+    const auto after = std::upper_bound (sections.begin(), sections.end(), bar,
+                                         [] (long long b, const Section& s) { return b < s.firstBar; });
+    return after == sections.begin() ? sections.front() : *std::prev (after);
+}
+
+long long BarGrid::barAt (double beat) const
+{
+    const auto after = std::upper_bound (sections.begin(), sections.end(), beat + beatTolerance,
+                                         [] (double b, const Section& s) { return b < s.meter.beat; });
+    if (after == sections.begin())
+        return 0;
+    const Section& section = *std::prev (after);
+    const double bars = (beat - section.meter.beat) / section.meter.barLength();
+    return section.firstBar + (long long)std::floor (bars + beatTolerance);
+}
+
+double BarGrid::barStart (long long bar) const
+{
+    const Section& section = sectionOf (bar);
+    return section.meter.beat + (double)(bar - section.firstBar) * section.meter.barLength();
+}
+
+const Meter& BarGrid::meterOf (long long bar) const
+{
+    return sectionOf (bar).meter;
+}
+
+double BarGrid::barLength (long long bar) const
+{
+    const Section& section = sectionOf (bar);
+    const double start = barStart (bar);
+    double length = section.meter.barLength();
+    const auto next = std::upper_bound (sections.begin(), sections.end(), bar,
+                                        [] (long long b, const Section& s) { return b < s.firstBar; });
+    if (next != sections.end() && next->firstBar == bar + 1)
+        length = std::min (length, next->meter.beat - start);
+    return length;
+}
+
+//==============================================================================
+BeatClock::BeatClock (const MidiPart& part)
+{
+    for (const auto& note : part.notes)
+        onsets.emplace_back (note.start, note.startBeat);
+    std::sort (onsets.begin(), onsets.end());
+}
+
+double BeatClock::beatAt (double seconds) const
+{
+    const auto at = std::lower_bound (onsets.begin(), onsets.end(), std::make_pair (seconds, -HUGE_VAL));
+    if (at != onsets.end())
+        return at->second;
+    return onsets.empty() ? 0.0 : onsets.back().second;
+}
+
+std::array<int, 6> struckFrets (const Column& column, const Tuning& tuning)
+{
+    std::array<int, 6> struck{ -1, -1, -1, -1, -1, -1 };
+    for (size_t s = 0; s < struck.size(); ++s)
+    {
+        const int fret = column.shape.frets[s];
+        if (fret < 0)
+            continue;
+        const int pitch = tuning[s] + fret;
+        if (column.refretted || std::binary_search (column.starts.begin(), column.starts.end(), pitch))
+            struck[s] = fret;
+    }
+    return struck;
+}
+
+} // namespace fretlumen::tab

@@ -1,0 +1,114 @@
+#pragma once
+
+// What the tab program reads from a MIDI file and hands to its writers: the
+// parts with their notes on two clocks (seconds for the arranger, quarter
+// notes for bars and note values), the meters, and each part's arrangement.
+// Plain C++, no JUCE.
+
+#include "Arranger.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fretlumen::tab
+{
+
+/** One note of a part: times in seconds (tempo map applied) and in quarter notes from the start. */
+struct PartNote
+{
+    double start = 0.0;
+    double end = 0.0;
+    double startBeat = 0.0;
+    double endBeat = 0.0;
+    int pitch = 0;
+};
+
+/** The notes of one MIDI channel within one track. */
+struct MidiPart
+{
+    int track = 1;   // 1-based, in file order
+    int channel = 1; // 1-16
+    std::string name;
+    std::vector<PartNote> notes;
+};
+
+/** A time signature in force from `beat` (quarter notes from the start) on. */
+struct Meter
+{
+    double beat = 0.0;
+    int numerator = 4;
+    int denominator = 4;
+
+    /** Length of one bar in quarter notes. */
+    double barLength() const { return numerator * 4.0 / denominator; }
+};
+
+struct Score
+{
+    int format = 1;
+    int numTracks = 0;
+    std::vector<MidiPart> parts;
+    std::vector<Meter> meters; // ascending by beat
+};
+
+struct ArrangedPart
+{
+    const MidiPart* part = nullptr;
+    Arrangement arrangement;
+};
+
+/** The part's notes as the arranger takes them. */
+std::vector<TimedNote> timedNotes (const MidiPart& part);
+
+/** Arranges each part on its own. */
+std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning);
+
+//==============================================================================
+/** Bars from the meters: each meter starts a new bar where it takes effect; 4/4 until the first. */
+class BarGrid final
+{
+public:
+    explicit BarGrid (const std::vector<Meter>& meters);
+
+    /** 0-based bar that holds the beat; beats before the start fall in bar 0. */
+    long long barAt (double beat) const;
+
+    double barStart (long long bar) const;
+
+    /** The meter in force in the bar. */
+    const Meter& meterOf (long long bar) const;
+
+    /** Length of the bar in quarter notes: shorter than its meter when the next meter cuts it. */
+    double barLength (long long bar) const;
+
+private:
+    struct Section
+    {
+        Meter meter;
+        long long firstBar = 0;
+    };
+
+    const Section& sectionOf (long long bar) const;
+
+    std::vector<Section> sections;
+};
+
+/** Where each column's onset lies in quarter notes, found from the notes that start there. */
+class BeatClock final
+{
+public:
+    explicit BeatClock (const MidiPart& part);
+
+    double beatAt (double seconds) const;
+
+private:
+    std::vector<std::pair<double, double>> onsets; // (seconds, beat), ascending
+};
+
+/** The notes a column strikes: the placed notes starting there, or every placed note of a
+    re-fretted column. Indexed by string; -1 where the column strikes nothing. */
+std::array<int, 6> struckFrets (const Column& column, const Tuning& tuning);
+
+} // namespace fretlumen::tab

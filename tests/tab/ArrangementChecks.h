@@ -1,0 +1,91 @@
+#pragma once
+
+// What must hold for every arranged part, real music or fuzzed bytes alike:
+// every note placed at its start or listed as dropped there, every shape
+// exact and within the span rule, and the whole-piece choice moving no more
+// than the column-by-column one. Each check returns "" or what went wrong.
+
+#include "Score.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace fretlumen::tab::test
+{
+
+inline std::string describeColumn (const char* what, const Column& column)
+{
+    return std::string (what) + " at " + std::to_string (column.time) + " s: " + column.shape.tab();
+}
+
+/** The column plays exactly its sounding notes that are not dropped, each once, and its fretted
+    notes lie within four frets on the neck. */
+inline std::string checkColumn (const Column& column, const Tuning& tuning)
+{
+    std::vector<int> played, placed;
+    int lo = highestFret + 1, hi = 0;
+    for (size_t s = 0; s < 6; ++s)
+    {
+        const int fret = column.shape.frets[s];
+        if (fret < 0)
+            continue;
+        if (fret > highestFret)
+            return describeColumn ("a fret above the neck", column);
+        played.push_back (tuning[s] + fret);
+        if (fret >= 1)
+        {
+            lo = std::min (lo, fret);
+            hi = std::max (hi, fret);
+        }
+    }
+    if (hi >= 1 && hi - lo > 4)
+        return describeColumn ("a shape wider than four frets", column);
+
+    std::sort (played.begin(), played.end());
+    std::set_difference (column.notes.begin(), column.notes.end(), column.dropped.begin(), column.dropped.end(),
+                         std::back_inserter (placed));
+    if (played != placed)
+        return describeColumn ("a shape that does not play exactly the placed notes", column);
+    if (!std::includes (column.notes.begin(), column.notes.end(), column.dropped.begin(), column.dropped.end()))
+        return describeColumn ("a dropped note that does not sound", column);
+    return {};
+}
+
+inline std::string checkArrangement (const MidiPart& part, const Arrangement& arranged, const Tuning& tuning)
+{
+    for (const Column& column : arranged.columns)
+        if (auto failure = checkColumn (column, tuning); !failure.empty())
+            return failure;
+
+    for (const PartNote& note : part.notes)
+    {
+        const auto column =
+            std::find_if (arranged.columns.begin(), arranged.columns.end(),
+                          [&] (const Column& c) { return std::equal_to<double>() (c.time, note.start); });
+        if (column == arranged.columns.end())
+            return "no column where a note starts, at " + std::to_string (note.start) + " s";
+        const bool starts = std::binary_search (column->starts.begin(), column->starts.end(), note.pitch);
+        const bool sounds = std::binary_search (column->notes.begin(), column->notes.end(), note.pitch);
+        if (!starts || !sounds)
+            return describeColumn ("a note missing from the column where it starts", *column);
+    }
+    return {};
+}
+
+/** The checks above, and the movement against the column-by-column rule. */
+inline std::string checkPart (const MidiPart& part, const Tuning& tuning)
+{
+    const auto notes = timedNotes (part);
+    const Arrangement whole = arrange (notes, tuning);
+    if (auto failure = checkArrangement (part, whole, tuning); !failure.empty())
+        return failure;
+
+    const Arrangement stepwise = arrangeColumnByColumn (notes, tuning);
+    if (whole.movement > stepwise.movement)
+        return "the whole-piece choice moves " + std::to_string (whole.movement) + ", more than the column-by-column " +
+               std::to_string (stepwise.movement);
+    return {};
+}
+
+} // namespace fretlumen::tab::test

@@ -1,0 +1,132 @@
+#include "MidiFixture.h"
+#include "TabProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace fretlumen::tab
+{
+namespace
+{
+using test::Track;
+
+struct Outcome
+{
+    int status;
+    std::string out, err;
+};
+
+Outcome run (std::vector<std::string> args)
+{
+    std::ostringstream out, err;
+    const int status = runTab (args, out, err);
+    return { status, out.str(), err.str() };
+}
+
+/** A folder with one small file: C major held for a quarter at 120 bpm, then G3. */
+struct Files
+{
+    test::TempFolder folder;
+    std::string song;
+
+    Files()
+    {
+        Track track ("Guitar");
+        track.tempo (0, 120).notes ({ { 1, 48, 0, 480 }, { 1, 52, 0, 480 }, { 1, 55, 0, 480 }, { 1, 55, 480, 960 } });
+        song = folder.write ("song.mid", test::midiBytes ({ track }, 0));
+    }
+};
+
+TEST (TabProgram, printsTheVersionAndTheUsage)
+{
+    const Outcome version = run ({ "--version" });
+    EXPECT_EQ (version.status, 0);
+    EXPECT_EQ (version.out, "fretlumen-tab 0.1.0\n");
+
+    const Outcome help = run ({ "--help" });
+    EXPECT_EQ (help.status, 0);
+    EXPECT_EQ (help.out.rfind ("Usage: fretlumen-tab [OPTIONS] FILE.mid\n", 0), 0u);
+    EXPECT_EQ (help.err, "");
+}
+
+TEST (TabProgram, writesTextToStandardOutputAndOtherFormatsToAFile)
+{
+    const Files files;
+    const Outcome text = run ({ files.song });
+    EXPECT_EQ (text.status, 0);
+    EXPECT_EQ (text.out.rfind ("Part 1: track 1, channel 1, Guitar\n   C major\n", 0), 0u) << text.out;
+
+    const std::string json = files.folder.path ("song.json");
+    const Outcome toFile = run ({ "--format=json", "--tuning", "dropD", "-o", json, files.song });
+    EXPECT_EQ (toFile.status, 0);
+    EXPECT_EQ (toFile.out, "");
+    const juce::String written = juce::File (json).loadFileAsString();
+    EXPECT_TRUE (written.startsWith ("{\"tuning\":[38,45,50,55,59,64],")) << written;
+
+    const Outcome xml = run ({ "--format", "musicxml", "--track", "1", "--channel", "1", files.song });
+    EXPECT_EQ (xml.status, 0);
+    EXPECT_NE (xml.out.find ("<score-partwise version=\"4.0\">"), std::string::npos);
+}
+
+TEST (TabProgram, readsSixNotesOrAPresetAsTheTuning)
+{
+    EXPECT_EQ (parseTuning ("standard"), standard);
+    EXPECT_EQ (parseTuning ("dadgad"), dadgad);
+    EXPECT_EQ (parseTuning ("0,45,50,55,59,103"), (Tuning{ 0, 45, 50, 55, 59, 103 }));
+    for (const auto* bad : { "", "Standard", "40,45,50,55,59", "40,45,50,55,59,64,69", "40,45,50,55,59,104",
+                             "40,45,50,55,59,-1", "40,45,,55,59,64", "40,45,50,55,59,64,", "40, 45,50,55,59,64" })
+        EXPECT_FALSE (parseTuning (bad).has_value()) << bad;
+}
+
+TEST (TabProgram, failsWithOneLineStatusTwoAndNoFile)
+{
+    const Files files;
+    const std::string out = files.folder.path ("out.txt");
+    const std::string missing = files.folder.path ("missing.mid");
+    const std::string junk = files.folder.write ("junk.mid", { 'j', 'u', 'n', 'k' });
+
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[]{
+        { { "-o", out }, "no MIDI file given (see --help)" },
+        { { "--frets", "-o", out, files.song }, "unknown option '--frets' (see --help)" },
+        { { "--format=pdf", "-o", out, files.song }, "unknown format 'pdf': use text, json or musicxml" },
+        { { "--tuning", "40,45", "-o", out, files.song },
+          "bad tuning '40,45': use standard, dropD, dadgad or six MIDI notes 0-103 such as 40,45,50,55,59,64" },
+        { { "--track", "0", "-o", out, files.song }, "--track needs a track number from 1 up, not '0'" },
+        { { "--channel", "17", "-o", out, files.song }, "--channel needs a MIDI channel from 1 to 16, not '17'" },
+        { { "-o", out, files.song, "--track" }, "missing value for --track" },
+        { { "-o", out, files.song, files.song },
+          "more than one MIDI file given: '" + files.song + "' and '" + files.song + "'" },
+        { { "-o", out, missing }, "cannot read '" + missing + "': no such file" },
+        { { "-o", out, junk }, "'" + junk + "' is not a MIDI file" },
+        { { "--track", "2", "-o", out, files.song }, "'" + files.song + "': there is no track 2 (the file has 1)" },
+        { { "--channel", "3", "-o", out, files.song }, "'" + files.song + "': no notes in channel 3" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.error);
+        const Outcome failed = run (c.args);
+        EXPECT_EQ (failed.status, 2);
+        EXPECT_EQ (failed.err, "fretlumen-tab: " + c.error + "\n");
+        EXPECT_EQ (failed.out, "");
+        EXPECT_FALSE (juce::File (out).exists());
+    }
+}
+
+TEST (TabProgram, leavesNoFileBehindWhenItCannotWrite)
+{
+    const Files files;
+    const std::string out = files.folder.path ("no-such-folder/out.txt");
+    const Outcome failed = run ({ "-o", out, files.song });
+
+    EXPECT_EQ (failed.status, 2);
+    EXPECT_EQ (failed.err.rfind ("fretlumen-tab: cannot write '" + out + "': ", 0), 0u) << failed.err;
+    EXPECT_FALSE (juce::File (out).exists());
+}
+
+} // namespace
+} // namespace fretlumen::tab

@@ -1,0 +1,320 @@
+#include "TabJson.h"
+#include "TabMusicXml.h"
+#include "TabText.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace fretlumen::tab
+{
+namespace
+{
+
+Shape shapeOf (std::array<int, 6> frets)
+{
+    Shape shape;
+    shape.frets = frets;
+    return shape;
+}
+
+Column columnOf (double time, std::vector<int> notes, std::vector<int> starts, std::array<int, 6> frets,
+                 std::vector<std::string> chords = {}, std::vector<int> dropped = {})
+{
+    Column column;
+    column.time = time;
+    column.notes = std::move (notes);
+    column.starts = std::move (starts);
+    column.shape = shapeOf (frets);
+    column.chords = std::move (chords);
+    column.dropped = std::move (dropped);
+    return column;
+}
+
+/** Two bars of 4/4 at 120 bpm (half a second a quarter), worked out by hand: a C major chord and
+    a G above it, then an open A held under A3 and A4, and a low F#1 that has no string. */
+struct Fixture
+{
+    MidiPart part;
+    std::vector<ArrangedPart> parts;
+
+    Fixture()
+    {
+        part.track = 1;
+        part.channel = 1;
+        part.name = "Test";
+        const auto note = [this] (double startBeat, double endBeat, int pitch) {
+            part.notes.push_back ({ startBeat / 2, endBeat / 2, startBeat, endBeat, pitch });
+        };
+        note (0, 1, 48);
+        note (0, 1, 52);
+        note (0, 1, 55);
+        note (1, 2, 67);
+        note (4, 7, 45);
+        note (4, 5, 57);
+        note (5, 6, 69);
+        note (6, 7, 30);
+
+        Arrangement arrangement;
+        arrangement.columns = {
+            columnOf (0.0, { 48, 52, 55 }, { 48, 52, 55 }, { -1, 3, 2, 0, -1, -1 }, { "C major" }),
+            columnOf (0.5, { 67 }, { 67 }, { -1, -1, -1, -1, -1, 3 }),
+            columnOf (2.0, { 45, 57 }, { 45, 57 }, { -1, 0, -1, 2, -1, -1 }),
+            columnOf (2.5, { 45, 69 }, { 69 }, { -1, 0, -1, 14, -1, -1 }),
+            columnOf (3.0, { 30, 45 }, { 30 }, { -1, 0, -1, -1, -1, -1 }, {}, { 30 }),
+        };
+        arrangement.movement = 42;
+        parts.push_back ({ &part, arrangement });
+    }
+};
+
+//==============================================================================
+TEST (TabText, writesTheWorkedExample)
+{
+    const Fixture fixture;
+    EXPECT_EQ (tabText (fixture.parts, {}, standard), "Part 1: track 1, channel 1, Test\n"
+                                                      "   C major\n"
+                                                      "e|---3----|------|\n"
+                                                      "B|--------|------|\n"
+                                                      "G|-0------|-2-14-|\n"
+                                                      "D|-2------|------|\n"
+                                                      "A|-3------|-0----|\n"
+                                                      "E|--------|------|\n"
+                                                      "\n"
+                                                      "Dropped notes (no string):\n"
+                                                      "  bar 2, 3.00 s: F#1\n");
+}
+
+TEST (TabText, namesTheStringsFromTheTuning)
+{
+    using Names = std::array<std::string, 6>;
+    EXPECT_EQ (stringNames (standard), (Names{ "E", "A", "D", "G", "B", "e" }));
+    EXPECT_EQ (stringNames (dadgad), (Names{ "D", "A", "D", "G", "A", "d" }));
+    EXPECT_EQ (stringNames ({ 37, 42, 47, 52, 56, 61 }), (Names{ "C#", "F#", "B", "E", "G#", "c#" }));
+}
+
+/** Lines of the text, without their ends. */
+std::vector<std::string> linesOf (const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t end; (end = text.find ('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back (text.substr (from, end - from));
+    return lines;
+}
+
+TEST (TabText, startsEachChordNameAboveItsColumnAndBreaksLongBarsIntoSystems)
+{
+    // Forty columns in one bar, each a new chord with a two-digit fret on the top string.
+    MidiPart part;
+    Arrangement arrangement;
+    for (int i = 0; i < 40; ++i)
+    {
+        const double beat = i * 0.1;
+        part.notes.push_back ({ beat, beat + 0.1, beat, beat + 0.1, 74 });
+        arrangement.columns.push_back (
+            columnOf (beat, { 74 }, { 74 }, { -1, -1, -1, -1, -1, 10 }, { i % 2 == 0 ? "D major" : "B minor/D" }));
+    }
+    const std::string text = tabText ({ { &part, arrangement } }, {}, standard);
+
+    int systems = 0, frets = 0;
+    const auto lines = linesOf (text);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        if (lines[i + 1].rfind ("e|", 0) != 0)
+            continue;
+        ++systems;
+        const std::string& names = lines[i];
+        const std::string& top = lines[i + 1];
+        EXPECT_LE (top.size(), 2u + 80u);
+        for (size_t at = top.find ("10"); at != std::string::npos; at = top.find ("10", at + 2))
+        {
+            ++frets;
+            EXPECT_TRUE (names.compare (at, 1, "D") == 0 || names.compare (at, 1, "B") == 0) << names << "\n" << top;
+        }
+    }
+    EXPECT_GT (systems, 1);
+    EXPECT_EQ (frets, 40);
+}
+
+TEST (TabText, drawsShortRestsAsEmptyBarsAndCountsLongOnes)
+{
+    MidiPart part;
+    Arrangement arrangement;
+    for (const double bar : { 0.0, 3.0, 10.0 })
+    {
+        part.notes.push_back ({ bar * 4, bar * 4 + 1, bar * 4, bar * 4 + 1, 64 });
+        arrangement.columns.push_back (columnOf (bar * 4, { 64 }, { 64 }, { -1, -1, -1, -1, -1, 0 }));
+    }
+    const auto lines = linesOf (tabText ({ { &part, arrangement } }, {}, standard));
+
+    ASSERT_GE (lines.size(), 3u);
+    EXPECT_EQ (lines[1], std::string (21, ' ') + "6 bars rest");
+    EXPECT_EQ (lines[2], "e|-0-|----|----|-0-|-------------|-0-|");
+}
+
+TEST (TabText, saysWhenThereIsNothingToShow)
+{
+    EXPECT_EQ (tabText ({}, {}, standard), "No parts with notes.\n");
+}
+
+//==============================================================================
+juce::var parsedJson (const std::string& text)
+{
+    juce::var value;
+    const auto result = juce::JSON::parse (juce::String::fromUTF8 (text.c_str()), value);
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+    return value;
+}
+
+std::vector<int> intsOf (const juce::var& array)
+{
+    std::vector<int> values;
+    if (const auto* items = array.getArray())
+        for (const auto& item : *items)
+            values.push_back ((int)item);
+    return values;
+}
+
+TEST (TabJson, writesTheDocumentedShape)
+{
+    const Fixture fixture;
+    const juce::var root = parsedJson (tabJson (fixture.parts, standard));
+
+    EXPECT_EQ (intsOf (root["tuning"]), (std::vector<int>{ 40, 45, 50, 55, 59, 64 }));
+    EXPECT_EQ ((int)root["movement"], 42);
+    ASSERT_EQ (root["parts"].size(), 1);
+    const juce::var part = root["parts"][0];
+    EXPECT_EQ ((int)part["track"], 1);
+    EXPECT_EQ ((int)part["channel"], 1);
+    EXPECT_EQ (part["name"].toString(), "Test");
+    ASSERT_EQ (part["columns"].size(), 5);
+
+    const juce::var first = part["columns"][0];
+    EXPECT_DOUBLE_EQ ((double)first["time"], 0.0);
+    EXPECT_EQ (intsOf (first["notes"]), (std::vector<int>{ 48, 52, 55 }));
+    EXPECT_EQ (intsOf (first["starts"]), (std::vector<int>{ 48, 52, 55 }));
+    EXPECT_EQ (intsOf (first["frets"]), (std::vector<int>{ -1, 3, 2, 0, -1, -1 }));
+    EXPECT_TRUE (intsOf (first["dropped"]).empty());
+    EXPECT_TRUE (first["refretted"].isBool());
+    EXPECT_EQ (first["chord"].toString(), "C major");
+
+    const juce::var last = part["columns"][4];
+    EXPECT_DOUBLE_EQ ((double)last["time"], 3.0);
+    EXPECT_EQ (intsOf (last["dropped"]), (std::vector<int>{ 30 }));
+    EXPECT_TRUE (last["chord"].isVoid()); // null
+    EXPECT_DOUBLE_EQ ((double)part["columns"][1]["time"], 0.5);
+}
+
+TEST (TabJson, escapesWhatAStringLiteralCannotHold)
+{
+    EXPECT_EQ (jsonString ("say \"hi\"\\\n\x01 \xc3\xbc"), "\"say \\\"hi\\\"\\\\\\u000a\\u0001 \xc3\xbc\"");
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> parsedXml (const std::string& text)
+{
+    auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text.c_str()));
+    EXPECT_NE (xml, nullptr);
+    return xml;
+}
+
+/** Each measure's notes as "fret/string:duration", the other notes of a chord joined on by "+",
+    a tied note marked "~", rests as "r:duration". */
+std::vector<std::string> measuresOf (const juce::XmlElement& part)
+{
+    std::vector<std::string> measures;
+    for (auto* measure : part.getChildWithTagNameIterator ("measure"))
+    {
+        std::string text;
+        for (auto* note : measure->getChildWithTagNameIterator ("note"))
+        {
+            const std::string duration = note->getChildElementAllSubText ("duration", {}).toStdString();
+            if (note->getChildByName ("rest") != nullptr)
+            {
+                text += std::string (text.empty() ? "" : " ") + "r:" + duration;
+                continue;
+            }
+            const auto* technical = note->getChildByName ("notations")->getChildByName ("technical");
+            const std::string place = technical->getChildElementAllSubText ("fret", {}).toStdString() + "/" +
+                                      technical->getChildElementAllSubText ("string", {}).toStdString();
+            const bool chord = note->getChildByName ("chord") != nullptr;
+            const bool tied = note->getChildByName ("tie") != nullptr;
+            text += (chord ? "+" : std::string (text.empty() ? "" : " ")) + place + (chord ? "" : ":" + duration) +
+                    (tied && !chord ? "~" : "");
+        }
+        measures.push_back (text);
+    }
+    return measures;
+}
+
+TEST (TabMusicXml, writesATablatureStaffWithStringAndFretOnEveryNote)
+{
+    const Fixture fixture;
+    const MusicXmlResult result = tabMusicXml (fixture.parts, {}, standard, "FRETLUMEN test");
+    ASSERT_EQ (result.error, "");
+    const auto root = parsedXml (result.document);
+    ASSERT_NE (root, nullptr);
+
+    EXPECT_TRUE (root->hasTagName ("score-partwise"));
+    EXPECT_EQ (root->getStringAttribute ("version"), "4.0");
+    EXPECT_EQ (
+        root->getChildByName ("part-list")->getChildByName ("score-part")->getChildElementAllSubText ("part-name", {}),
+        "Test");
+
+    const auto* part = root->getChildByName ("part");
+    ASSERT_NE (part, nullptr);
+    const auto* attributes = part->getChildByName ("measure")->getChildByName ("attributes");
+    EXPECT_EQ (attributes->getChildByName ("clef")->getChildElementAllSubText ("sign", {}), "TAB");
+    const auto* staff = attributes->getChildByName ("staff-details");
+    EXPECT_EQ (staff->getChildElementAllSubText ("staff-lines", {}), "6");
+    juce::StringArray tuning;
+    for (auto* line : staff->getChildWithTagNameIterator ("staff-tuning"))
+        tuning.add (line->getStringAttribute ("line") + line->getChildElementAllSubText ("tuning-step", {}) +
+                    line->getChildElementAllSubText ("tuning-octave", {}));
+    EXPECT_EQ (tuning.joinIntoString (" "), "1E2 2A2 3D3 4G3 5B3 6E4");
+
+    // Eight divisions to the quarter: the chord and the G a quarter each, a half rest; then the
+    // A3 under the open A, and A4 at the 14th fret, a quarter each, and a half rest.
+    EXPECT_EQ (measuresOf (*part), (std::vector<std::string>{ "3/5:8+2/4+0/3 3/1:8 r:16", "0/5:8+2/3 14/3:8 r:16" }));
+}
+
+TEST (TabMusicXml, tiesANoteAcrossTheBarLine)
+{
+    MidiPart part;
+    part.notes.push_back ({ 1.5, 2.5, 3.0, 5.0, 64 });
+    Arrangement arrangement;
+    arrangement.columns.push_back (columnOf (1.5, { 64 }, { 64 }, { -1, -1, -1, -1, -1, 0 }));
+
+    const auto root = parsedXml (tabMusicXml ({ { &part, arrangement } }, {}, standard, "test").document);
+    ASSERT_NE (root, nullptr);
+
+    EXPECT_EQ (measuresOf (*root->getChildByName ("part")), (std::vector<std::string>{ "r:24 0/1:8~", "0/1:8~ r:24" }));
+}
+
+TEST (TabMusicXml, refusesMusicTooLongToWriteOut)
+{
+    MidiPart part;
+    part.notes.push_back ({ 0.0, 1.0e7, 0.0, 2.0e7, 64 });
+    Arrangement arrangement;
+    arrangement.columns.push_back (columnOf (0.0, { 64 }, { 64 }, { -1, -1, -1, -1, -1, 0 }));
+
+    const MusicXmlResult result = tabMusicXml ({ { &part, arrangement } }, {}, standard, "test");
+    EXPECT_EQ (result.document, "");
+    EXPECT_EQ (result.error, "the music is too long for MusicXML (more than 20000 bars)");
+}
+
+TEST (TabMusicXml, needsAPartToWrite)
+{
+    const MusicXmlResult result = tabMusicXml ({}, {}, standard, "test");
+    EXPECT_EQ (result.document, "");
+    EXPECT_EQ (result.error, "no parts with notes to write");
+}
+
+TEST (TabMusicXml, escapesPartNames)
+{
+    EXPECT_EQ (xmlText ("Bass & <Drums> \"1\" 'a'"), "Bass &amp; &lt;Drums&gt; &quot;1&quot; &apos;a&apos;");
+}
+
+} // namespace
+} // namespace fretlumen::tab
