@@ -67,6 +67,7 @@ target_link_libraries(FRETLUMEN
         juce::juce_gui_basics
     PUBLIC
         fretlumen_core
+        fretlumen_tab_writers
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 

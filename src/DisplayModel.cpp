@@ -1,6 +1,7 @@
 #include "DisplayModel.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace fretlumen
 {
@@ -176,12 +177,46 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
                      : voicings.empty() ? "No compact exact voicing - view all positions."
                                         : suggestedSentence;
 
+    // The tab of what was played: a column each time the held notes change to a set with a shape.
+    if (notesChanged && !newHeld.empty() && (own || !voicings.empty()))
+        record (now, newHeld, view == 0 || own ? selected : voicings[(size_t)index], settings);
+
     held = std::move (newHeld);
     lastTuning = tuning;
     lastView = view;
     ++changes;
     lastPins = pins;
     return true;
+}
+
+void DisplayModel::record (double now, const std::vector<int>& notes, const Shape& shape,
+                           const ModelSettings& settings)
+{
+    static constexpr size_t mostColumns = 10000; // a long session's worth; the oldest go first
+
+    Column column;
+    column.time = now;
+    column.notes = notes;
+    std::set_difference (notes.begin(), notes.end(), held.begin(), held.end(), std::back_inserter (column.starts));
+    column.shape = shape;
+    column.chords = chords (notes, settings.flats);
+
+    // A shape of the user's own may leave held notes without a string.
+    for (const int note : notes)
+    {
+        bool onAString = false;
+
+        for (size_t s = 0; s < shape.frets.size(); ++s)
+            onAString = onAString || (shape.frets[s] >= 0 && settings.tuning[s] + shape.frets[s] == note);
+
+        if (!onAString)
+            column.dropped.push_back (note);
+    }
+
+    if (played.size() >= mostColumns)
+        played.erase (played.begin());
+
+    played.push_back (std::move (column));
 }
 
 bool DisplayModel::selectShape (int step, const Tuning& tuning)
@@ -195,6 +230,13 @@ bool DisplayModel::selectShape (int step, const Tuning& tuning)
     hasShape = true;
     showSelected (tuning);
     ++changes;
+
+    // Stepping through the voicings of the chord just recorded changes what it was played with.
+    if (!played.empty() && played.back().notes == held)
+    {
+        played.back().shape = selected;
+        played.back().dropped.clear();
+    }
 
     if (own) // stepped from the user's own shape to a suggestion
     {

@@ -4,6 +4,7 @@
 // notes, their names, the ranked voicings and the selected one, the positions drawn
 // solid, and the released positions still fading out. Message thread only.
 
+#include "Arranger.h"
 #include "Design.h"
 #include "MusicTheory.h"
 #include "NoteTracker.h"
@@ -99,6 +100,11 @@ public:
     /** Some trail is still fading at now. */
     bool trailsFading (double now) const;
 
+    /** The voicings shown so far, one column each time the held notes changed to a set
+        that has a shape (the arranger's columns, timed on the rebuild's clock). */
+    const std::vector<Column>& history() const { return played; }
+    void clearHistory() { played.clear(); }
+
     /** Changes whenever a rebuild, a step, a prune or a clear changed what the model holds
         (the snapshot aside, which the refresh cycle writes). */
     std::uint64_t version() const { return changes; }
@@ -107,6 +113,7 @@ private:
     friend struct ::FretlumenEditorTestAccess; // lets benchmarks hold a fade at one level
 
     bool heldChanged() const;
+    void record (double now, const std::vector<int>& notes, const Shape& shape, const ModelSettings& settings);
     Shape heldPins (const Shape* pinned, const Tuning& tuning) const;
     void showSelected (const Tuning& tuning);
 
@@ -125,6 +132,7 @@ private:
     bool lastFlats = false;
     juce::String name, others, statusLine;
     std::uint64_t changes = 0;
+    std::vector<Column> played;
 };
 
 } // namespace fretlumen

@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "Parameters.h"
+#include "PlayedTab.h"
 
 // The editor's controls and layout, and the refresh cycle that keeps them and the
 // display model in line with the processor. The picture is painted in PluginEditorPaint.cpp.
@@ -41,7 +42,8 @@ float onOff (bool on)
 FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
     : AudioProcessorEditor (p), processorRef (p), shapeViewButton ("PLAYABLE SHAPE"),
       positionsViewButton ("ALL POSITIONS"), prevShapeButton ("< SHAPE"), nextShapeButton ("SHAPE >"),
-      clearButton ("CLEAR"), sustainToggle ("Follow sustain"), labelsToggle ("Note labels")
+      clearButton ("CLEAR"), sustainToggle ("Follow sustain"), labelsToggle ("Note labels"), copyTabButton ("COPY TAB"),
+      clearTabButton ("CLEAR TAB")
 {
     using fretlumen::colourOf;
     const auto outlineGrey = colourOf (design::colour::outlineGrey);
@@ -141,6 +143,13 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
         { processorRef.set (param::stringId (i), (float)stringSliders[(size_t)i].getValue()); };
         slider.setName ("String " + juce::String (6 - i) + " tuning MIDI note");
     }
+
+    addAndMakeVisible (copyTabButton);
+    addAndMakeVisible (clearTabButton);
+    copyTabButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard (playedTab()); };
+    clearTabButton.onClick = [this] { displayModel.clearHistory(); };
+    copyTabButton.setTooltip ("Copy the voicings shown so far to the clipboard as text tablature.");
+    clearTabButton.setTooltip ("Forget the voicings shown so far; the next ones start a new tab.");
 
     addChildComponent (outsideLink); // shown only while a voicing lies outside the view
     outsideLink.setTooltip ("Show the whole voicing: moves the first displayed fret to it.");
@@ -251,6 +260,8 @@ void FretlumenEditor::resized()
     place (sustainToggle, c::sustainToggle);
     place (labelsToggle, c::labelsToggle);
     place (clearButton, c::clearButton);
+    place (copyTabButton, c::copyTabButton);
+    place (clearTabButton, c::clearTabButton);
     place (outsideLink, c::outsideCaption);
     placeInputOverlays();
 }
@@ -295,6 +306,11 @@ void FretlumenEditor::clear()
     displayModel.clear(); // the neck empties now rather than at the audio thread's next block
     rebuild (true);
     repaintWhatChanged (clock());
+}
+
+juce::String FretlumenEditor::playedTab() const
+{
+    return juce::String::fromUTF8 (fretlumen::tab::playedTab (displayModel.history(), processorRef.tuning()).c_str());
 }
 
 //==============================================================================

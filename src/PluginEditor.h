@@ -108,6 +108,8 @@ private:
     void rebuild (bool labelsChanged);
     void selectShape (int step);
     void clear();
+    /** The voicings shown so far as text tablature. */
+    juce::String playedTab() const;
 
     /** The neck view as the parameters set it now. */
     fretlumen::design::NeckView neckView() const;
@@ -154,6 +156,7 @@ private:
     juce::ToggleButton sustainToggle, labelsToggle;
     juce::Slider firstFretSlider;
     std::array<juce::Slider, 6> stringSliders;
+    juce::TextButton copyTabButton, clearTabButton; // the tab of what was played: to the clipboard, or forgotten
     fretlumen::CaptionLink outsideLink; // over "N positions outside this view": brings the voicing into view
 
     //==============================================================================

@@ -55,6 +55,7 @@ inline constexpr Rect firstFretSlider{ 410, 540, 300, 26 };
 inline constexpr Rect sustainToggle{ 36, 710, 180, 29 }, labelsToggle{ 238, 710, 142, 29 };
 inline constexpr Rect clearButton{ 966, 708, 120, 31 };
 inline constexpr Rect outsideCaption{ 732, 535, 358, 29 }; // the painted caption the link lies over
+inline constexpr Rect copyTabButton{ 770, 26, 90, 24 }, clearTabButton{ 866, 26, 90, 24 }; // beside "MIDI IN"
 
 /** The tuning slider of string index i (0 = lowest), left to right. */
 constexpr Rect stringSlider (int i)

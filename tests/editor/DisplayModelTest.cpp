@@ -2,6 +2,7 @@
 // drawn and the fading trails, driven by a snapshot and settings set by hand.
 
 #include "DisplayModel.h"
+#include "PlayedTab.h"
 
 #include <gtest/gtest.h>
 
@@ -358,4 +359,65 @@ TEST (FadeLevel, fallsLinearlyOverHalfASecond)
     for (const auto& row : { Row{ -100.0, 1.0f }, Row{ 0.0, 1.0f }, Row{ 250.0, 0.5f }, Row{ 499.0, 0.002f },
                              Row{ 500.0, 0.0f }, Row{ 800.0, 0.0f } })
         EXPECT_NEAR (fretlumen::design::fadeLevel (1000.0 + row.elapsed, 1000.0), row.level, 1e-6) << row.elapsed;
+}
+
+//==============================================================================
+TEST_F (ModelTest, theHistoryKeepsOneColumnEachTimeTheHeldNotesChangeToASetWithAShape)
+{
+    hold ({ 48, 52, 55 }); // C major: x 3 2 0 x x
+    pass();
+    now += 500.0;
+    release ({ 48, 52, 55 });
+    pass(); // nothing held: no column
+    now += 500.0;
+    hold ({ 60, 62, 64, 65, 67, 69, 71 }); // seven notes: no shape, no column
+    pass();
+    release ({ 60, 62, 64, 65, 67, 69, 71 });
+    pass();
+    hold ({ 45, 52 }); // A and E
+    pass();
+    hold ({ 45, 52, 57 }); // and A above: one more note starts
+    pass();
+    settings.flats = true; // renaming changes no notes: no column
+    pass();
+
+    const auto& history = model.history();
+    ASSERT_EQ (history.size(), 3u);
+    EXPECT_EQ (history[0].notes, (std::vector<int>{ 48, 52, 55 }));
+    EXPECT_EQ (history[0].starts, history[0].notes);
+    EXPECT_EQ (history[0].shape.tab(), "x  3  2  0  x  x");
+    EXPECT_EQ (history[0].chords.front(), "C major");
+    EXPECT_EQ (history[2].starts, std::vector<int>{ 57 });
+    EXPECT_TRUE (history[2].dropped.empty());
+    EXPECT_DOUBLE_EQ (history[1].time, now);
+
+    model.clearHistory();
+    EXPECT_TRUE (model.history().empty());
+}
+
+TEST_F (ModelTest, steppingToAnotherVoicingChangesTheChordJustRecorded)
+{
+    hold ({ 60 });
+    pass();
+    model.selectShape (+1, settings.tuning);
+
+    ASSERT_EQ (model.history().size(), 1u);
+    EXPECT_EQ (model.history()[0].shape, model.shape());
+}
+
+TEST (PlayedTab, writesTheHistoryAsTextTablatureStringByString)
+{
+    fretlumen::Column c;
+    c.time = 1000.0;
+    c.notes = c.starts = { 48, 52, 55 };
+    c.shape.frets = { -1, 3, 2, 0, -1, -1 };
+    c.chords = { "C major" };
+
+    const auto text = fretlumen::tab::playedTab ({ c }, fretlumen::standard);
+
+    EXPECT_NE (text.find ("C major"), std::string::npos) << text;
+    EXPECT_NE (text.find ("A|-3"), std::string::npos) << text;
+    EXPECT_NE (text.find ("D|-2"), std::string::npos) << text;
+    EXPECT_NE (text.find ("G|-0"), std::string::npos) << text;
+    EXPECT_EQ (fretlumen::tab::playedTab ({}, fretlumen::standard), "Nothing played yet.\n");
 }

@@ -26,6 +26,8 @@ struct FretlumenEditorTestAccess
     static juce::Slider& firstFretSlider (Editor& e) { return e.firstFretSlider; }
     static juce::Slider& stringSlider (Editor& e, int i) { return e.stringSliders[(size_t)i]; }
     static fretlumen::EditorLookAndFeel& lookAndFeel (Editor& e) { return e.lookAndFeel; }
+    static juce::TextButton& copyTabButton (Editor& e) { return e.copyTabButton; }
+    static juce::TextButton& clearTabButton (Editor& e) { return e.clearTabButton; }
     static fretlumen::CaptionLink& outsideLink (Editor& e) { return e.outsideLink; }
     static juce::TooltipWindow& tooltipWindow (Editor& e) { return e.tooltipWindow; }
 

@@ -438,6 +438,20 @@ TEST_F (EditorTest, AVoicingOutsideTheViewIsBroughtIntoViewByClickingItsCaption)
     EXPECT_FALSE (link.isVisible());
 }
 
+TEST_F (EditorTest, TheTabOfWhatWasPlayedIsCopiedAndForgottenByItsTwoButtons)
+{
+    press ({ 48, 52, 55 });
+    tick();
+    release ({ 48, 52, 55 });
+    tick();
+
+    click (A::copyTabButton (*editor));
+    EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().contains ("A|-3")) << "the C major of x 3 2 0 x x";
+
+    click (A::clearTabButton (*editor));
+    EXPECT_TRUE (A::model (*editor).history().empty());
+}
+
 TEST (OutsideCaption, countsInTheSingularForOne)
 {
     EXPECT_EQ (fretlumen::outsideCaption (1), "1 position outside this view");

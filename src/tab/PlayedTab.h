@@ -1,0 +1,19 @@
+#pragma once
+
+// The tab of what was played in the editor: the voicings it suggested, one column
+// each time the held notes changed, written as the tab program writes a part.
+// Plain C++, no JUCE.
+
+#include "Arranger.h"
+
+#include <string>
+#include <vector>
+
+namespace fretlumen::tab
+{
+
+/** Columns timed in milliseconds on any clock; bars are counted at MIDI's default
+    120 beats a minute in 4/4, as the playing had no tempo of its own. */
+std::string playedTab (const std::vector<Column>& columns, const Tuning& tuning);
+
+} // namespace fretlumen::tab
