@@ -14,7 +14,7 @@ namespace fretlumen::tab::test
 constexpr int ticksPerQuarter = 480;
 
 /** A note in ticks. */
-struct NoteSpec
+struct MidiNote
 {
     int channel;
     int pitch;
@@ -32,9 +32,9 @@ public:
             events.addEvent (juce::MidiMessage::textMetaEvent (3, name));
     }
 
-    Track& notes (std::initializer_list<NoteSpec> specs)
+    Track& notes (std::initializer_list<MidiNote> list)
     {
-        for (const auto& n : specs)
+        for (const auto& n : list)
         {
             events.addEvent (juce::MidiMessage::noteOn (n.channel, n.pitch, (juce::uint8)100), n.start);
             events.addEvent (juce::MidiMessage::noteOff (n.channel, n.pitch), n.end);
