@@ -4,6 +4,8 @@
 
 #include "EditorAccess.h"
 
+#include <cstring>
+
 /** The whole editor painted into a new image of its size, scaled by pixelScale. */
 inline juce::Image paintInto (FretlumenEditor& editor, float pixelScale = 1.0f)
 {
@@ -17,15 +19,24 @@ inline juce::Image paintInto (FretlumenEditor& editor, float pixelScale = 1.0f)
 
 inline int differingPixels (const juce::Image& a, const juce::Image& b)
 {
-    if (a.getBounds() != b.getBounds())
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
         return a.getWidth() * a.getHeight();
 
+    // Row by row on the raw bitmaps: fast enough for a picture a pass, also in sanitized builds.
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t)(a.getWidth() * da.pixelStride);
     int count = 0;
 
     for (int y = 0; y < a.getHeight(); ++y)
+    {
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), rowBytes) == 0)
+            continue;
+
         for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+            if (std::memcmp (da.getPixelPointer (x, y), db.getPixelPointer (x, y), (size_t)da.pixelStride) != 0)
                 ++count;
+    }
 
     return count;
 }
