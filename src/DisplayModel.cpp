@@ -284,7 +284,7 @@ int DisplayModel::outsideOf (const design::NeckView& view) const
 int DisplayModel::firstFretShowingVoicing() const
 {
     static constexpr int lastFirstFret = 13; // a 12-fret view from 13 reaches the top fret
-    int lowest = design::highestFret;
+    int lowest = fretlumen::highestFret;
 
     for (const int fret : selected.frets)
         if (fret >= 1)

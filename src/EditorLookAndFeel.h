@@ -24,7 +24,6 @@ class EditorLookAndFeel final : public juce::LookAndFeel_V4
 public:
     /** Window size over design size; the editor sets it before it lays out the controls. */
     void setScale (float newScale) { scale = newScale; }
-    float getScale() const { return scale; }
 
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;

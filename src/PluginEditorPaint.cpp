@@ -223,7 +223,7 @@ struct FretlumenEditor::PaintPass
             text (g, juce::String (f), x - 16.0f, 493, 32, 24, view().showsAll() ? 10.0f : 12.0f, fretlumen::stone,
                   centred);
 
-            if (f > design::highestFret)
+            if (f > fretlumen::highestFret)
                 continue;
 
             g.setColour (inlay);

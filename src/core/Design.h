@@ -5,6 +5,8 @@
 // code, its tests and the end-to-end pixel check all read them from here.
 // Plain C++17, no JUCE.
 
+#include "MusicTheory.h"
+
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -77,7 +79,6 @@ inline constexpr float openColumn = 76;    // where open strings (fret 0) are dr
 inline constexpr float openNamesLeft = 26; // left edge of the open-string names, unmirrored
 inline constexpr float stringLeft = 109, stringRight = 1011;
 inline constexpr float offView = -10000; // fretX of a fret the view does not show
-inline constexpr int highestFret = 24;
 
 inline constexpr float topStringY = 261, stringSpacing = 42;
 

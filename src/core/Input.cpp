@@ -86,7 +86,7 @@ std::optional<Position> positionAt (float x, float y, const design::NeckView& vi
             if (unmirrored >= view.wireLine (k) && unmirrored < view.wireLine (k + 1))
                 fret = view.first + k;
 
-    if (fret < 0 || fret > design::highestFret)
+    if (fret < 0 || fret > fretlumen::highestFret)
         return std::nullopt;
 
     return Position{ string, fret, tuning[(size_t)string] + fret };

@@ -149,7 +149,7 @@ TEST (PositionAt, theCentreOfEveryPaintedPlaceGivesThatPlace)
                 const auto view = design::NeckView::of (twentyFour, first, left);
 
                 for (int s = 0; s < 6; ++s)
-                    for (int fret = 0; fret <= design::highestFret; ++fret)
+                    for (int fret = 0; fret <= fretlumen::highestFret; ++fret)
                     {
                         const float x = view.fretX (fret);
 
