@@ -1,5 +1,5 @@
-#include "Arranger.h"
-#include "MidiParts.h"
+#include "core/Arranger.h"
+#include "tab/MidiParts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -32,14 +32,14 @@ juce_add_plugin(FRETLUMEN
     NEEDS_WEB_BROWSER FALSE)
 
 set(FRETLUMEN_SOURCES
-    src/Parameters.cpp
-    src/SavedState.cpp
-    src/PluginProcessor.cpp
-    src/DisplayModel.cpp
-    src/EditorLookAndFeel.cpp
-    src/PluginEditor.cpp
-    src/PluginEditorPaint.cpp
-    src/EditorInput.cpp)
+    src/plugin/Parameters.cpp
+    src/plugin/SavedState.cpp
+    src/plugin/PluginProcessor.cpp
+    src/editor/DisplayModel.cpp
+    src/editor/EditorLookAndFeel.cpp
+    src/editor/PluginEditor.cpp
+    src/editor/PluginEditorPaint.cpp
+    src/editor/EditorInput.cpp)
 target_sources(FRETLUMEN PRIVATE ${FRETLUMEN_SOURCES})
 # The project's warnings for its own sources only, not for the JUCE modules compiled beside them.
 set_source_files_properties(${FRETLUMEN_SOURCES} PROPERTIES COMPILE_OPTIONS "${FRETLUMEN_WARNINGS}")
@@ -67,7 +67,7 @@ target_link_libraries(FRETLUMEN
         juce::juce_gui_basics
     PUBLIC
         fretlumen_core
-        fretlumen_tab_writers
+        fretlumen_notation
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 

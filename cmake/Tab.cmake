@@ -4,25 +4,11 @@
 # compiled into it once; the program, its tests, benchmark and fuzz target
 # link that library. Needs the JUCE package found by cmake/Plugin.cmake.
 
-# The score and its writers need no JUCE: a plain library, which the editor links
-# too for the tab of what was played.
-set(FRETLUMEN_TAB_WRITER_SOURCES
-    src/tab/Score.cpp
-    src/tab/TabText.cpp
-    src/tab/TabJson.cpp
-    src/tab/TabMusicXml.cpp
-    src/tab/PlayedTab.cpp)
-add_library(fretlumen_tab_writers STATIC ${FRETLUMEN_TAB_WRITER_SOURCES})
-target_compile_options(fretlumen_tab_writers PRIVATE ${FRETLUMEN_WARNINGS})
-target_include_directories(fretlumen_tab_writers PUBLIC src/tab)
-target_link_libraries(fretlumen_tab_writers PUBLIC fretlumen_core)
-
 set(FRETLUMEN_TAB_SOURCES
     src/tab/MidiParts.cpp
     src/tab/TabProgram.cpp)
 add_library(fretlumen_tab STATIC ${FRETLUMEN_TAB_SOURCES})
 set_source_files_properties(${FRETLUMEN_TAB_SOURCES} PROPERTIES COMPILE_OPTIONS "${FRETLUMEN_WARNINGS}")
-target_include_directories(fretlumen_tab PUBLIC src/tab)
 target_include_directories(fretlumen_tab SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
 
 # Whatever includes the JUCE headers against this library's compiled modules
@@ -46,7 +32,7 @@ target_link_libraries(fretlumen_tab
         juce::juce_audio_basics
         juce::juce_recommended_config_flags
     PUBLIC
-        fretlumen_tab_writers)
+        fretlumen_notation)
 
 juce_add_console_app(fretlumen-tab
     PRODUCT_NAME "fretlumen-tab"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sanitizer runs of the unit tests:
-#   build-asan: AddressSanitizer + UndefinedBehaviorSanitizer (clang), processor, theory,
+#   build-asan: AddressSanitizer + UndefinedBehaviorSanitizer (clang), processor, theory, notation,
 #               editor and fuzz regression tests; the same build makes the fuzz targets;
 #   build-tsan: ThreadSanitizer, the snapshot channel's two-thread stress test, on the
 #               engine alone (no JUCE to instrument).
@@ -27,7 +27,7 @@ scripts/asan-build.sh \
     fretlumen_processor_tests fretlumen_processor_realtime_tests \
     fretlumen_core_tests fretlumen_core_stress_tests fretlumen_editor_tests fretlumen_fuzz_regression_tests \
     fretlumen_fuzz_state fretlumen_fuzz_midi \
-    fretlumen_tab_tests fretlumen_fuzz_tab_regression_tests fretlumen-tab fretlumen_fuzz_tab
+    fretlumen_notation_tests fretlumen_tab_tests fretlumen_fuzz_tab_regression_tests fretlumen-tab fretlumen_fuzz_tab
 ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     xvfb-run -a -s "-screen 0 1920x1200x24" \

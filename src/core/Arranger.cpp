@@ -1,4 +1,4 @@
-#include "Arranger.h"
+#include "core/Arranger.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // at which a note starts out, with every pitch exact and the hand's travel
 // minimised over the whole piece. Plain C++17, no JUCE; pure functions.
 
-#include "MusicTheory.h"
+#include "core/MusicTheory.h"
 
 #include <cstdint>
 #include <string>

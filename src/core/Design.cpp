@@ -1,4 +1,4 @@
-#include "Design.h"
+#include "core/Design.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // code, its tests and the end-to-end pixel check all read them from here.
 // Plain C++17, no JUCE.
 
-#include "MusicTheory.h"
+#include "core/MusicTheory.h"
 
 #include <cmath>
 #include <cstdint>

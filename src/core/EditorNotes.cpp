@@ -1,4 +1,4 @@
-#include "EditorNotes.h"
+#include "core/EditorNotes.h"
 
 namespace fretlumen
 {

@@ -6,9 +6,9 @@
 // clicked and typed stays held until both let go. Plain C++17, no JUCE; message
 // thread only, and nothing here is ever seen by the audio thread.
 
-#include "Input.h"
-#include "MusicTheory.h"
-#include "NoteTracker.h"
+#include "core/Input.h"
+#include "core/MusicTheory.h"
+#include "core/NoteTracker.h"
 
 #include <array>
 #include <vector>

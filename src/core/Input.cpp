@@ -1,4 +1,4 @@
-#include "Input.h"
+#include "core/Input.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,8 +4,8 @@
 // of the keyboard strip or to a place on the neck, and the typing keys of the
 // computer keyboard. Plain C++17, no JUCE; every function is pure.
 
-#include "Design.h"
-#include "MusicTheory.h"
+#include "core/Design.h"
+#include "core/MusicTheory.h"
 
 #include <optional>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "NoteTracker.h"
+#include "core/NoteTracker.h"
 
 #include <algorithm>
 

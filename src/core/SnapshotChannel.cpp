@@ -1,4 +1,4 @@
-#include "SnapshotChannel.h"
+#include "core/SnapshotChannel.h"
 
 namespace fretlumen
 {

@@ -4,7 +4,7 @@
 // producer) to the editor's timer (the one consumer), and clear requests back.
 // Plain C++17, no JUCE. A second concurrent reader is not supported.
 
-#include "NoteTracker.h"
+#include "core/NoteTracker.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "MidiParts.h"
+#include "tab/MidiParts.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -4,7 +4,7 @@
 // parts the tab program arranges: one per track and channel that has notes,
 // times on the file's tempo map. The header needs no JUCE.
 
-#include "Score.h"
+#include "notation/Score.h"
 
 #include <cstddef>
 #include <optional>

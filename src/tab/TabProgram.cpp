@@ -1,9 +1,9 @@
-#include "TabProgram.h"
+#include "tab/TabProgram.h"
 
-#include "MidiParts.h"
-#include "TabJson.h"
-#include "TabMusicXml.h"
-#include "TabText.h"
+#include "tab/MidiParts.h"
+#include "notation/TabJson.h"
+#include "notation/TabMusicXml.h"
+#include "notation/TabText.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // The fretlumen-tab command line: options, reading, arranging and writing,
 // apart from main() so that tests can run it in the process.
 
-#include "MusicTheory.h"
+#include "core/MusicTheory.h"
 
 #include <optional>
 #include <ostream>

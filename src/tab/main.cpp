@@ -1,6 +1,6 @@
 // fretlumen-tab: guitar tablature from a standard MIDI file.
 
-#include "TabProgram.h"
+#include "tab/TabProgram.h"
 
 #include <iostream>
 

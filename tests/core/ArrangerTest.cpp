@@ -1,4 +1,4 @@
-#include "Arranger.h"
+#include "core/Arranger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The notes played in the editor: clicked keys, pinned places, typed keys, and the
 // one picture they make with the processor's notes.
 
-#include "EditorNotes.h"
+#include "core/EditorNotes.h"
 
 #include <gtest/gtest.h>
 

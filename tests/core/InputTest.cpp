@@ -1,6 +1,6 @@
 // What a design point hits on the keyboard strip and on the neck, and the typing row.
 
-#include "Input.h"
+#include "core/Input.h"
 
 #include <gtest/gtest.h>
 

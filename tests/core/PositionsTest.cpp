@@ -1,4 +1,4 @@
-#include "MusicTheory.h"
+#include "core/MusicTheory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "NoteTracker.h"
-#include "SnapshotChannel.h"
+#include "core/NoteTracker.h"
+#include "core/SnapshotChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The display model on its own: held notes, names, status, voicings, the positions
 // drawn and the fading trails, driven by a snapshot and settings set by hand.
 
-#include "DisplayModel.h"
-#include "PlayedTab.h"
+#include "editor/DisplayModel.h"
+#include "notation/PlayedTab.h"
 
 #include <gtest/gtest.h>
 

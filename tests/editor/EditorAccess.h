@@ -3,7 +3,7 @@
 // Lets tests and benchmarks reach the editor's private controls, its display model
 // and the steps of its refresh cycle.
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 struct FretlumenEditorTestAccess
 {

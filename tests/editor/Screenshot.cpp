@@ -4,7 +4,7 @@
 //
 //   fretlumen_screenshot <output.png>
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 #include <juce_events/juce_events.h>
 

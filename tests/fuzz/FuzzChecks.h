@@ -5,7 +5,7 @@
 // Each check returns an empty string when the processor behaved, otherwise a
 // description of what went wrong.
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "StateDifferential.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

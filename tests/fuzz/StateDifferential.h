@@ -6,8 +6,8 @@
 // block is safe for it is decided by expat and by plain scans of the bytes,
 // before JUCE's parser sees anything.
 
-#include "PluginProcessor.h"
-#include "SavedState.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/SavedState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

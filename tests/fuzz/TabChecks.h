@@ -5,10 +5,10 @@
 // arranger and the three writers. Returns "" or what went wrong.
 
 #include "ArrangementChecks.h"
-#include "MidiParts.h"
-#include "TabJson.h"
-#include "TabMusicXml.h"
-#include "TabText.h"
+#include "tab/MidiParts.h"
+#include "notation/TabJson.h"
+#include "notation/TabMusicXml.h"
+#include "notation/TabText.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

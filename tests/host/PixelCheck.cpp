@@ -24,7 +24,7 @@
 // nothing held, in an editor of WIDTH x HEIGHT pixels: "X Y", pixels from the
 // editor's top left corner.
 
-#include "Design.h"
+#include "core/Design.h"
 
 #include <algorithm>
 #include <array>

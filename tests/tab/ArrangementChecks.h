@@ -5,7 +5,7 @@
 // exact and within the span rule, and the whole-piece choice moving no more
 // than the column-by-column one. Each check returns "" or what went wrong.
 
-#include "Score.h"
+#include "notation/Score.h"
 
 #include <algorithm>
 #include <functional>

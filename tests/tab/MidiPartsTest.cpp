@@ -1,5 +1,5 @@
 #include "MidiFixture.h"
-#include "MidiParts.h"
+#include "tab/MidiParts.h"
 
 #include <gtest/gtest.h>
 

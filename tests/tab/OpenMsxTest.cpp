@@ -4,7 +4,7 @@
 // the column-by-column choice.
 
 #include "ArrangementChecks.h"
-#include "MidiParts.h"
+#include "tab/MidiParts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "MidiFixture.h"
-#include "TabProgram.h"
+#include "tab/TabProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TabJson.h"
+#include "notation/TabJson.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "Parameters.h"
-#include "PluginEditor.h"
-#include "SavedState.h"
+#include "plugin/Parameters.h"
+#include "editor/PluginEditor.h"
+#include "plugin/SavedState.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // each time the held notes changed, written as the tab program writes a part.
 // Plain C++, no JUCE.
 
-#include "Arranger.h"
+#include "core/Arranger.h"
 
 #include <string>
 #include <vector>

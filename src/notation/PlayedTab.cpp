@@ -1,7 +1,7 @@
-#include "PlayedTab.h"
+#include "notation/PlayedTab.h"
 
-#include "Score.h"
-#include "TabText.h"
+#include "notation/Score.h"
+#include "notation/TabText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "TabJson.h"
-#include "TabMusicXml.h"
-#include "TabText.h"
+#include "notation/TabJson.h"
+#include "notation/TabMusicXml.h"
+#include "notation/TabText.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,7 +1,7 @@
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
-#include "Parameters.h"
-#include "PlayedTab.h"
+#include "plugin/Parameters.h"
+#include "notation/PlayedTab.h"
 
 // The editor's controls and layout, and the refresh cycle that keeps them and the
 // display model in line with the processor. The picture is painted in PluginEditorPaint.cpp.

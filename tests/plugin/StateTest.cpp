@@ -1,5 +1,5 @@
 #include "ProcessorTestHelpers.h"
-#include "SavedState.h"
+#include "plugin/SavedState.h"
 
 #include <cmath>
 #include <cstring>

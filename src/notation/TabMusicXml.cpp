@@ -1,4 +1,4 @@
-#include "TabMusicXml.h"
+#include "notation/TabMusicXml.h"
 
 #include <algorithm>
 #include <cmath>

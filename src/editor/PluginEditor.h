@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Design.h"
-#include "DisplayModel.h"
-#include "EditorLookAndFeel.h"
-#include "EditorInput.h"
-#include "EditorNotes.h"
-#include "PluginProcessor.h"
+#include "core/Design.h"
+#include "editor/DisplayModel.h"
+#include "editor/EditorLookAndFeel.h"
+#include "editor/EditorInput.h"
+#include "core/EditorNotes.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

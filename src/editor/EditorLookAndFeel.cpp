@@ -1,4 +1,4 @@
-#include "EditorLookAndFeel.h"
+#include "editor/EditorLookAndFeel.h"
 
 namespace fretlumen
 {

@@ -4,10 +4,10 @@
 // notes, their names, the ranked voicings and the selected one, the positions drawn
 // solid, and the released positions still fading out. Message thread only.
 
-#include "Arranger.h"
-#include "Design.h"
-#include "MusicTheory.h"
-#include "NoteTracker.h"
+#include "core/Arranger.h"
+#include "core/Design.h"
+#include "core/MusicTheory.h"
+#include "core/NoteTracker.h"
 
 #include <juce_core/juce_core.h>
 

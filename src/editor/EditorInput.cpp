@@ -1,8 +1,8 @@
-#include "EditorInput.h"
+#include "editor/EditorInput.h"
 
-#include "Design.h"
-#include "Parameters.h"
-#include "PluginEditor.h"
+#include "core/Design.h"
+#include "plugin/Parameters.h"
+#include "editor/PluginEditor.h"
 
 // Notes the user plays in the editor: clicks on the keyboard strip and the neck, and
 // the typing row of the computer keyboard. They live in the editor's own note tracker

@@ -1,4 +1,4 @@
-#include "TabText.h"
+#include "notation/TabText.h"
 
 #include <algorithm>
 #include <cctype>

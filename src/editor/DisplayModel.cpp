@@ -1,4 +1,4 @@
-#include "DisplayModel.h"
+#include "editor/DisplayModel.h"
 
 #include <algorithm>
 #include <iterator>

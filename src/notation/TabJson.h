@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Score.h"
+#include "notation/Score.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 // notes for bars and note values), the meters, and each part's arrangement.
 // Plain C++, no JUCE.
 
-#include "Arranger.h"
+#include "core/Arranger.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MusicTheory.h"
-#include "NoteTracker.h"
-#include "SnapshotChannel.h"
+#include "core/MusicTheory.h"
+#include "core/NoteTracker.h"
+#include "core/SnapshotChannel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

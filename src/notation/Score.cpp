@@ -1,4 +1,4 @@
-#include "Score.h"
+#include "notation/Score.h"
 
 #include <algorithm>
 #include <cmath>

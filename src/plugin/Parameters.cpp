@@ -1,6 +1,6 @@
-#include "Parameters.h"
+#include "plugin/Parameters.h"
 
-#include "MusicTheory.h"
+#include "core/MusicTheory.h"
 
 namespace fretlumen::param
 {
