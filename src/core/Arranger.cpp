@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <optional>
@@ -44,9 +45,8 @@ struct Moment
     Notes starts;
 };
 
-/** The moments at which notes start, with what sounds and what starts there. A pitch sounds
-    once however many of its notes overlap, until the last of them ends. */
-std::vector<Moment> momentsOf (const std::vector<TimedNote>& input)
+/** The notes with a usable start, by start time; a note without a usable end ends where it starts. */
+std::vector<TimedNote> timedByStart (const std::vector<TimedNote>& input)
 {
     std::vector<TimedNote> notes;
     notes.reserve (input.size());
@@ -60,31 +60,97 @@ std::vector<Moment> momentsOf (const std::vector<TimedNote>& input)
     }
     std::stable_sort (notes.begin(), notes.end(),
                       [] (const TimedNote& a, const TimedNote& b) { return a.start < b.start; });
+    return notes;
+}
+
+/** The notes of one moment: from its first onset, each later instant whose notes join it. */
+class Strum final
+{
+public:
+    explicit Strum (double time) : time (time) {}
+
+    /** Whether the notes [from, to), which start together, still belong to the strum. */
+    bool admits (const std::vector<TimedNote>& notes, size_t from, size_t to) const
+    {
+        const double start = notes[from].start;
+        if (!(start - time < onsetWindowSeconds) || earliestEnd <= start)
+            return false;
+        for (size_t k = from; k < to; ++k)
+            if (contains (struck, notes[k].pitch))
+                return false;
+        return true;
+    }
+
+    void add (const std::vector<TimedNote>& notes, size_t from, size_t to, std::map<int, double>& sounding)
+    {
+        const size_t before = struck.size();
+        for (size_t k = from; k < to; ++k)
+        {
+            const TimedNote& note = notes[k];
+            earliestEnd = std::min (earliestEnd, note.end);
+
+            // Struck again, a pitch ends its earlier note; struck twice at once (only this instant
+            // can have struck it already), it lasts as long as the longer note.
+            const bool twiceAtOnce =
+                std::find (struck.begin() + (std::ptrdiff_t)before, struck.end(), note.pitch) != struck.end();
+            const auto [it, added] = sounding.emplace (note.pitch, note.end);
+            if (!added)
+                it->second = twiceAtOnce ? std::max (it->second, note.end) : note.end;
+            struck.push_back (note.pitch);
+        }
+        std::sort (struck.begin(), struck.end());
+        lastOnset = notes[from].start;
+    }
+
+    /** Notes from before that were let go while the strum went on no longer sound with it. */
+    void releaseEarlier (std::map<int, double>& sounding) const
+    {
+        for (auto it = sounding.begin(); it != sounding.end();)
+            it = it->second <= lastOnset && !contains (struck, it->first) ? sounding.erase (it) : std::next (it);
+    }
+
+    double time;
+    double lastOnset = time;
+    Notes struck; // one entry per note
+    double earliestEnd = std::numeric_limits<double>::infinity();
+};
+
+/** The moments at which notes start, with what sounds and what starts there: notes that start
+    within the onset window of each other, and ring together, are one moment at the first onset. */
+std::vector<Moment> momentsOf (const std::vector<TimedNote>& input)
+{
+    const std::vector<TimedNote> notes = timedByStart (input);
+    const auto instantEnd = [&notes] (size_t from)
+    {
+        size_t to = from + 1;
+        while (to < notes.size() && !(notes[from].start < notes[to].start))
+            ++to;
+        return to;
+    };
 
     std::vector<Moment> moments;
-    std::map<int, double> sounding; // pitch -> when its last note ends
+    std::map<int, double> sounding; // pitch -> when its note ends
 
     for (size_t i = 0; i < notes.size();)
     {
-        Moment moment;
-        moment.time = notes[i].start;
-
+        Strum strum (notes[i].start);
         for (auto it = sounding.begin(); it != sounding.end();)
-            it = it->second <= moment.time ? sounding.erase (it) : std::next (it);
+            it = it->second <= strum.time ? sounding.erase (it) : std::next (it);
 
-        for (; i < notes.size() && !(moment.time < notes[i].start); ++i)
+        size_t to = instantEnd (i);
+        do
         {
-            const auto [it, added] = sounding.emplace (notes[i].pitch, notes[i].end);
-            if (!added)
-                it->second = std::max (it->second, notes[i].end);
-            moment.starts.push_back (notes[i].pitch);
-        }
+            strum.add (notes, i, to, sounding);
+            i = to;
+            to = i < notes.size() ? instantEnd (i) : i;
+        } while (i < notes.size() && strum.admits (notes, i, to));
+        strum.releaseEarlier (sounding);
 
-        std::sort (moment.starts.begin(), moment.starts.end());
-        moment.starts.erase (std::unique (moment.starts.begin(), moment.starts.end()), moment.starts.end());
+        Moment moment;
+        moment.time = strum.time;
+        moment.starts = std::move (strum.struck);
         for (const auto& entry : sounding)
             moment.notes.push_back (entry.first);
-
         moments.push_back (std::move (moment));
     }
     return moments;

@@ -13,9 +13,8 @@
 namespace fretlumen
 {
 
-/** One note of a part. Times are in any unit that rises with time (the tab
-    program passes seconds); a note sounds from its start until just before
-    its end, and at least at its start. */
+/** One note of a part. Times are in seconds; a note sounds from its start until
+    just before its end, and at least at its start. */
 struct TimedNote
 {
     double start = 0.0;
@@ -23,7 +22,15 @@ struct TimedNote
     int pitch = 0;
 };
 
-/** One moment at which at least one note starts. */
+/** How far after a column's first onset a note may start and still belong to it:
+    a strum, or a chord played by hand, spreads its notes over 10-40 ms, while the
+    quickest notes of a line, 32nds at 160 beats a minute, are 47 ms apart. A note
+    inside the window still starts a column of its own when its pitch was already
+    struck in the column, or when one of the column's notes has ended by then:
+    the notes of one strum ring together. */
+inline constexpr double onsetWindowSeconds = 0.04;
+
+/** One moment at which at least one note starts: the first onset of a strum. */
 struct Column
 {
     double time = 0.0;
@@ -31,7 +38,8 @@ struct Column
     /** Every note sounding here, ascending, each pitch once. */
     std::vector<int> notes;
 
-    /** The notes that start (or are struck again) here, ascending. */
+    /** The notes that start (or are struck again) here or within the onset window,
+        ascending, one entry per note: a pitch struck twice at one instant is listed twice. */
     std::vector<int> starts;
 
     /** Sounding notes that have no string here, ascending: outside the neck,

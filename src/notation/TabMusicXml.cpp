@@ -70,7 +70,9 @@ long long slotOf (double beat)
     return std::llround (std::max (beat, 0.0) * divisions);
 }
 
-/** Where a struck pitch ends: the latest of its notes that started by then. */
+/** Where a struck pitch ends: for a note that starts in the column (at its onset or later
+    within the strum), the longest of its notes that start first from the onset on; for a held
+    note that a re-fret strikes again, the latest of its notes that started by then. */
 class NoteEnds final
 {
 public:
@@ -82,12 +84,19 @@ public:
             std::sort (entry.second.begin(), entry.second.end());
     }
 
-    double endBeat (int pitch, double time) const
+    double endBeat (int pitch, double time, bool startsHere) const
     {
         const auto found = byPitch.find (pitch);
         if (found == byPitch.end())
             return 0.0;
         const auto& notes = found->second;
+        if (startsHere)
+        {
+            const auto first = std::lower_bound (notes.begin(), notes.end(), std::make_pair (time, -HUGE_VAL));
+            if (first != notes.end())
+                return std::prev (std::upper_bound (first, notes.end(), std::make_pair (first->first, HUGE_VAL)))
+                    ->second;
+        }
         const auto after = std::upper_bound (notes.begin(), notes.end(), std::make_pair (time, HUGE_VAL));
         return after == notes.begin() ? 0.0 : std::prev (after)->second;
     }
@@ -113,7 +122,8 @@ std::vector<Strike> strikesOf (const ArrangedPart& arranged, const Tuning& tunin
                 continue;
             const int pitch = tuning[s] + struck[s];
             strike.sounds.push_back ({ (int)s, struck[s], pitch });
-            lastEnd = std::max (lastEnd, ends.endBeat (pitch, column.time));
+            const bool startsHere = std::binary_search (column.starts.begin(), column.starts.end(), pitch);
+            lastEnd = std::max (lastEnd, ends.endBeat (pitch, column.time, startsHere));
         }
         if (strike.sounds.empty())
             continue;

@@ -93,6 +93,73 @@ TEST (ArrangerColumns, holdWhatSoundsAndWhatStartsAtEachOnset)
     EXPECT_EQ (arranged.columns[1].starts, (Notes{ 45, 55 }));
 }
 
+TEST (ArrangerColumns, aChordStrummedOver20MsIsOneColumnAtItsFirstOnset)
+{
+    // E major swept from the low string up, a string every 4 ms, in no particular input order.
+    const Notes eMajor{ 40, 47, 52, 56, 59, 64 };
+    std::vector<TimedNote> notes;
+    for (size_t s = eMajor.size(); s-- > 0;)
+        notes.push_back ({ 1.0 + 0.004 * (double)s, 2.0, eMajor[s] });
+    const Arrangement arranged = arrange (notes, standard);
+
+    ASSERT_EQ (arranged.columns.size(), 1u);
+    EXPECT_EQ (arranged.columns[0].time, 1.0);
+    EXPECT_EQ (arranged.columns[0].starts, eMajor);
+    EXPECT_EQ (arranged.columns[0].notes, eMajor);
+    EXPECT_EQ (arranged.columns[0].shape.tab(), "0  2  2  1  0  0");
+}
+
+struct Onsets
+{
+    double time;
+    Notes starts;
+    Notes notes;
+};
+
+TEST (ArrangerColumns, notesOfOneColumnStartWithinTheWindowOfItsFirstOnsetAndRingTogether)
+{
+    const struct
+    {
+        const char* label;
+        std::vector<TimedNote> notes;
+        std::vector<Onsets> columns;
+    } cases[]{
+        { "beyond the window",
+          { { 0.0, 1.0, 60 }, { 0.05, 1.0, 64 } },
+          { { 0.0, { 60 }, { 60 } }, { 0.05, { 64 }, { 60, 64 } } } },
+        { "measured from the first onset, not from the last",
+          { { 0.0, 1.0, 60 }, { 0.03, 1.0, 64 }, { 0.06, 1.0, 67 } },
+          { { 0.0, { 60, 64 }, { 60, 64 } }, { 0.06, { 67 }, { 60, 64, 67 } } } },
+        { "a quick line: each note ends where the next starts",
+          { { 0.0, 0.02, 60 }, { 0.02, 0.04, 62 } },
+          { { 0.0, { 60 }, { 60 } }, { 0.02, { 62 }, { 62 } } } },
+        { "a pitch struck again within the window",
+          { { 0.0, 1.0, 60 }, { 0.01, 1.0, 60 } },
+          { { 0.0, { 60 }, { 60 } }, { 0.01, { 60 }, { 60 } } } },
+        { "a pitch struck twice at one instant lasts as long as its longer note",
+          { { 0.0, 0.5, 60 }, { 0.0, 1.0, 60 }, { 0.7, 1.0, 64 } },
+          { { 0.0, { 60, 60 }, { 60 } }, { 0.7, { 64 }, { 60, 64 } } } },
+        { "a chord let go while the next is strummed",
+          { { 0.0, 0.51, 60 }, { 0.5, 1.0, 64 }, { 0.52, 1.0, 67 } },
+          { { 0.0, { 60 }, { 60 } }, { 0.5, { 64, 67 }, { 64, 67 } } } },
+        { "struck again, a sounding pitch ends with its new note",
+          { { 0.0, 3.0, 60 }, { 1.0, 1.5, 60 }, { 2.0, 3.0, 64 } },
+          { { 0.0, { 60 }, { 60 } }, { 1.0, { 60 }, { 60 } }, { 2.0, { 64 }, { 64 } } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const Arrangement arranged = arrange (c.notes, standard);
+        ASSERT_EQ (arranged.columns.size(), c.columns.size());
+        for (size_t i = 0; i < c.columns.size(); ++i)
+        {
+            EXPECT_EQ (arranged.columns[i].time, c.columns[i].time);
+            EXPECT_EQ (arranged.columns[i].starts, c.columns[i].starts);
+            EXPECT_EQ (arranged.columns[i].notes, c.columns[i].notes);
+        }
+    }
+}
+
 TEST (ArrangerColumns, nothingToArrangeGivesNoColumns)
 {
     EXPECT_TRUE (arrange ({}, standard).columns.empty());

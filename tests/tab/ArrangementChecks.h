@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <utility>
 #include <string>
 
 namespace fretlumen::tab::test
@@ -58,17 +61,32 @@ inline std::string checkArrangement (const MidiPart& part, const Arrangement& ar
         if (auto failure = checkColumn (column, tuning); !failure.empty())
             return failure;
 
+    // Every note starts in exactly one column: the last one at or before its start, within the
+    // onset window, which lists its pitch once for every note of that pitch it took.
+    std::map<std::pair<size_t, int>, long> taken;
     for (const PartNote& note : part.notes)
     {
-        const auto column =
-            std::find_if (arranged.columns.begin(), arranged.columns.end(),
-                          [&] (const Column& c) { return std::equal_to<double>() (c.time, note.start); });
-        if (column == arranged.columns.end())
+        const auto after = std::upper_bound (arranged.columns.begin(), arranged.columns.end(), note.start,
+                                             [] (double start, const Column& c) { return start < c.time; });
+        if (after == arranged.columns.begin() || !(note.start - std::prev (after)->time < onsetWindowSeconds))
             return "no column where a note starts, at " + std::to_string (note.start) + " s";
-        const bool starts = std::binary_search (column->starts.begin(), column->starts.end(), note.pitch);
-        const bool sounds = std::binary_search (column->notes.begin(), column->notes.end(), note.pitch);
-        if (!starts || !sounds)
-            return describeColumn ("a note missing from the column where it starts", *column);
+        const Column& column = *std::prev (after);
+        if (!std::binary_search (column.notes.begin(), column.notes.end(), note.pitch))
+            return describeColumn ("a note missing from the column where it starts", column);
+        ++taken[{ (size_t)(after - arranged.columns.begin()) - 1, note.pitch }];
+    }
+    for (size_t c = 0; c < arranged.columns.size(); ++c)
+    {
+        const auto& starts = arranged.columns[c].starts;
+        for (const int pitch : starts)
+            if (taken.count ({ c, pitch }) == 0)
+                return describeColumn ("a start without a note starting there", arranged.columns[c]);
+    }
+    for (const auto& [where, count] : taken)
+    {
+        const auto& starts = arranged.columns[where.first].starts;
+        if (std::count (starts.begin(), starts.end(), where.second) != count)
+            return describeColumn ("starts that are not the notes starting there", arranged.columns[where.first]);
     }
     return {};
 }

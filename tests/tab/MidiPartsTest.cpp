@@ -112,6 +112,27 @@ TEST (MidiParts, pairsEachNoteOnWithTheNextNoteOffOfItsPitch)
     EXPECT_EQ (secondsOf (score.parts[0]), (std::vector<Span>{ { 0, 1, 60 }, { 1, 2, 60 }, { 2, 4, 64 } }));
 }
 
+TEST (MidiParts, everyNoteOnStartsOneColumnOfTheArrangement)
+{
+    // 60 is struck again while it sounds; 64 is struck twice at one tick (a doubled note).
+    Track track;
+    track.event (juce::MidiMessage::noteOn (1, 60, (juce::uint8)90), 0)
+        .event (juce::MidiMessage::noteOn (1, 60, (juce::uint8)90), quarter)
+        .event (juce::MidiMessage::noteOff (1, 60), 2 * quarter)
+        .event (juce::MidiMessage::noteOn (1, 64, (juce::uint8)90), 2 * quarter)
+        .event (juce::MidiMessage::noteOn (1, 64, (juce::uint8)90), 2 * quarter)
+        .event (juce::MidiMessage::noteOff (1, 64), 3 * quarter);
+
+    const Score score = scoreOf (midiBytes ({ track }));
+    ASSERT_EQ (score.parts.size(), 1u);
+    const Arrangement arranged = arrange (timedNotes (score.parts[0]), standard);
+
+    std::vector<std::vector<int>> starts;
+    for (const Column& column : arranged.columns)
+        starts.push_back (column.starts);
+    EXPECT_EQ (starts, (std::vector<std::vector<int>>{ { 60 }, { 60 }, { 64, 64 } }));
+}
+
 TEST (MidiParts, readsTheMetersInQuarterNotes)
 {
     Track track;
