@@ -35,11 +35,18 @@ set(FRETLUMEN_SOURCES
     src/plugin/Parameters.cpp
     src/plugin/SavedState.cpp
     src/plugin/PluginProcessor.cpp
+    src/editor/ControlsPanel.cpp
     src/editor/DisplayModel.cpp
     src/editor/EditorLookAndFeel.cpp
+    src/editor/EditorPart.cpp
+    src/editor/Header.cpp
+    src/editor/InfoLines.cpp
+    src/editor/KeyboardStrip.cpp
+    src/editor/Neck.cpp
+    src/editor/NoteInput.cpp
+    src/editor/Painting.cpp
     src/editor/PluginEditor.cpp
-    src/editor/PluginEditorPaint.cpp
-    src/editor/EditorInput.cpp)
+    src/editor/TabHistory.cpp)
 target_sources(FRETLUMEN PRIVATE ${FRETLUMEN_SOURCES})
 # The project's warnings for its own sources only, not for the JUCE modules compiled beside them.
 set_source_files_properties(${FRETLUMEN_SOURCES} PROPERTIES COMPILE_OPTIONS "${FRETLUMEN_WARNINGS}")

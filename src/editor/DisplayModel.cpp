@@ -1,7 +1,6 @@
 #include "editor/DisplayModel.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace fretlumen
 {
@@ -85,36 +84,63 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
 
     // A note released since the last rebuild leaves a trail wherever it was drawn.
     if (view == 0 && sameFrame)
-    {
-        for (const auto& p : drawn)
-        {
-            const auto& visual = snapshot[(size_t)p.note];
-
-            if (visual.held || visual.releasedAt < 0.0 || design::fadeLevel (now, visual.releasedAt) <= 0.0f)
-                continue;
-
-            fading.push_back ({ p, visual.releasedAt });
-        }
-    }
+        leaveTrails (now);
 
     if (!sameFrame)
         fading.clear(); // the old places mean nothing on a new neck
 
     // Only a change of the note names keeps the voicing the user stepped to.
-    const bool keep = !notesChanged && sameFrame && hasShape;
+    chooseVoicing (newHeld, settings, !notesChanged && sameFrame && hasShape, pins);
+    showChoice (newHeld, settings);
+
+    // With nothing held the last name stays, for the headline to fade out.
+    if (!newHeld.empty())
+        nameChord (newHeld, settings);
+
+    writeStatus (newHeld, settings);
+
+    // The tab of what was played: a column each time the held notes change to a set with a shape.
+    if (notesChanged && !newHeld.empty() && (own || !voicings.empty()))
+        played.record (now, newHeld, held, view == 0 || own ? selected : voicings[(size_t)index], tuning,
+                       settings.flats);
+
+    held = std::move (newHeld);
+    lastTuning = tuning;
+    lastView = view;
+    ++changes;
+    lastPins = pins;
+    return true;
+}
+
+void DisplayModel::leaveTrails (double now)
+{
+    for (const auto& p : drawn)
+    {
+        const auto& visual = snapshot[(size_t)p.note];
+
+        if (visual.held || visual.releasedAt < 0.0 || design::fadeLevel (now, visual.releasedAt) <= 0.0f)
+            continue;
+
+        fading.push_back ({ p, visual.releasedAt });
+    }
+}
+
+void DisplayModel::chooseVoicing (const std::vector<int>& notes, const ModelSettings& settings, bool keepSelection,
+                                  const Shape& pins)
+{
     const auto kept = selected;
 
-    voicings = fretlumen::shapes (newHeld, tuning, hasShape ? &selected : nullptr);
+    voicings = fretlumen::shapes (notes, settings.tuning, hasShape ? &selected : nullptr);
     index = 0;
 
-    if (keep)
+    if (keepSelection)
         if (const auto found = std::find (voicings.begin(), voicings.end(), kept); found != voicings.end())
             index = (int)(found - voicings.begin());
 
     // Places the user pinned choose the voicing that plays them all, or stand as the user's own shape.
     own = false;
 
-    if (view == 0 && pins != Shape{} && (voicings.empty() || !playsPins (voicings[(size_t)index], pins)))
+    if (settings.view == 0 && pins != Shape{} && (voicings.empty() || !playsPins (voicings[(size_t)index], pins)))
     {
         const auto found =
             std::find_if (voicings.begin(), voicings.end(), [&pins] (const Shape& v) { return playsPins (v, pins); });
@@ -126,97 +152,63 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     }
 
     if (own)
-    {
         selected = pins;
+}
+
+void DisplayModel::showChoice (const std::vector<int>& notes, const ModelSettings& settings)
+{
+    if (own)
+    {
         hasShape = true;
-        showSelected (tuning);
+        showSelected (settings.tuning);
     }
-    else if (view != 0 || voicings.empty())
+    else if (settings.view != 0 || voicings.empty())
     {
         drawn.clear();
 
-        for (const int note : newHeld)
-            for (const auto& p : positions (note, tuning))
+        for (const int note : notes)
+            for (const auto& p : positions (note, settings.tuning))
                 drawn.push_back (p);
     }
     else
     {
         selected = voicings[(size_t)index];
         hasShape = true;
-        showSelected (tuning);
+        showSelected (settings.tuning);
     }
+}
 
-    // With nothing held the last name stays, for the headline to fade out.
-    if (!newHeld.empty())
-    {
-        const auto names = chords (newHeld, settings.flats);
+void DisplayModel::nameChord (const std::vector<int>& notes, const ModelSettings& settings)
+{
+    const auto names = chords (notes, settings.flats);
 
-        if (names.empty())
-            name = newHeld.size() == 1 ? juce::String (noteName (newHeld[0], settings.middleC, settings.flats))
-                                       : juce::String ("Held notes");
-        else
-            name = juce::String (names[0]);
+    if (names.empty())
+        name = notes.size() == 1 ? juce::String (noteName (notes[0], settings.middleC, settings.flats))
+                                 : juce::String ("Held notes");
+    else
+        name = juce::String (names[0]);
 
-        others.clear();
+    others.clear();
 
-        for (size_t i = 1; i < names.size(); ++i)
-            others << (i > 1 ? "  |  " : "") << juce::String (names[i]);
-    }
+    for (size_t i = 1; i < names.size(); ++i)
+        others << (i > 1 ? "  |  " : "") << juce::String (names[i]);
+}
 
+void DisplayModel::writeStatus (const std::vector<int>& notes, const ModelSettings& settings)
+{
     statusLine.clear();
 
-    for (const int note : newHeld)
-        if (positions (note, tuning).empty())
+    for (const int note : notes)
+        if (positions (note, settings.tuning).empty())
             statusLine << (statusLine.isEmpty() ? "" : ", ")
                        << juce::String (noteName (note, settings.middleC, settings.flats));
 
     if (statusLine.isNotEmpty())
         statusLine = "Outside guitar range: " + statusLine;
-    else if (view == 0 && !newHeld.empty())
+    else if (settings.view == 0 && !notes.empty())
         statusLine = own                ? ownShapeSentence
                      : voicings.empty() ? "No compact exact voicing - view all positions."
                                         : suggestedSentence;
-
-    // The tab of what was played: a column each time the held notes change to a set with a shape.
-    if (notesChanged && !newHeld.empty() && (own || !voicings.empty()))
-        record (now, newHeld, view == 0 || own ? selected : voicings[(size_t)index], settings);
-
-    held = std::move (newHeld);
-    lastTuning = tuning;
-    lastView = view;
-    ++changes;
-    lastPins = pins;
-    return true;
-}
-
-void DisplayModel::record (double now, const std::vector<int>& notes, const Shape& shape,
-                           const ModelSettings& settings)
-{
-    static constexpr size_t mostColumns = 10000; // a long session's worth; the oldest go first
-
-    Column column;
-    column.time = now;
-    column.notes = notes;
-    std::set_difference (notes.begin(), notes.end(), held.begin(), held.end(), std::back_inserter (column.starts));
-    column.shape = shape;
-    column.chords = chords (notes, settings.flats);
-
-    // A shape of the user's own may leave held notes without a string.
-    for (const int note : notes)
-    {
-        bool onAString = false;
-
-        for (size_t s = 0; s < shape.frets.size(); ++s)
-            onAString = onAString || (shape.frets[s] >= 0 && settings.tuning[s] + shape.frets[s] == note);
-
-        if (!onAString)
-            column.dropped.push_back (note);
-    }
-
-    if (played.size() >= mostColumns)
-        played.erase (played.begin());
-
-    played.push_back (std::move (column));
 }
 
 bool DisplayModel::selectShape (int step, const Tuning& tuning)
@@ -232,11 +224,7 @@ bool DisplayModel::selectShape (int step, const Tuning& tuning)
     ++changes;
 
     // Stepping through the voicings of the chord just recorded changes what it was played with.
-    if (!played.empty() && played.back().notes == held)
-    {
-        played.back().shape = selected;
-        played.back().dropped.clear();
-    }
+    played.reshape (held, selected);
 
     if (own) // stepped from the user's own shape to a suggestion
     {

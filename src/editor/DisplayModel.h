@@ -8,6 +8,7 @@
 #include "core/Design.h"
 #include "core/MusicTheory.h"
 #include "core/NoteTracker.h"
+#include "editor/TabHistory.h"
 
 #include <juce_core/juce_core.h>
 
@@ -102,7 +103,7 @@ public:
 
     /** The voicings shown so far, one column each time the held notes changed to a set
         that has a shape (the arranger's columns, timed on the rebuild's clock). */
-    const std::vector<Column>& history() const { return played; }
+    const std::vector<Column>& history() const { return played.columns(); }
     void clearHistory() { played.clear(); }
 
     /** Changes whenever a rebuild, a step, a prune or a clear changed what the model holds
@@ -113,9 +114,16 @@ private:
     friend struct ::FretlumenEditorTestAccess; // lets benchmarks hold a fade at one level
 
     bool heldChanged() const;
-    void record (double now, const std::vector<int>& notes, const Shape& shape, const ModelSettings& settings);
     Shape heldPins (const Shape* pinned, const Tuning& tuning) const;
     void showSelected (const Tuning& tuning);
+
+    // The steps of a full rebuild, in order.
+    void leaveTrails (double now);
+    void chooseVoicing (const std::vector<int>& notes, const ModelSettings& settings, bool keepSelection,
+                        const Shape& pins);
+    void showChoice (const std::vector<int>& notes, const ModelSettings& settings);
+    void nameChord (const std::vector<int>& notes, const ModelSettings& settings);
+    void writeStatus (const std::vector<int>& notes, const ModelSettings& settings);
 
     Tuning lastTuning{};
     std::vector<int> held;
@@ -132,7 +140,7 @@ private:
     bool lastFlats = false;
     juce::String name, others, statusLine;
     std::uint64_t changes = 0;
-    std::vector<Column> played;
+    TabHistory played;
 };
 
 } // namespace fretlumen

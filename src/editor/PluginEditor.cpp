@@ -1,173 +1,61 @@
 #include "editor/PluginEditor.h"
 
-#include "plugin/Parameters.h"
+#include "editor/Painting.h"
 #include "notation/PlayedTab.h"
+#include "plugin/Parameters.h"
 
-// The editor's controls and layout, and the refresh cycle that keeps them and the
-// display model in line with the processor. The picture is painted in PluginEditorPaint.cpp.
+#include <algorithm>
 
 namespace
 {
 namespace param = fretlumen::param;
 namespace design = fretlumen::design;
+using fretlumen::Layer;
 
 constexpr int refreshHz = 60;
 
-// Number boxes of the sliders at the design size, width and height.
-constexpr std::pair<int, int> firstFretBox{ 40, 22 }, stringBox{ 50, 24 };
-
-/** Combo-box id of the preset the tuning equals exactly, else the "Custom tuning" id. */
-int presetId (const fretlumen::Tuning& tuning)
+/** The sixteen colours of the controls, over JUCE's V4 look. */
+void colourControls (juce::LookAndFeel& look)
 {
-    if (tuning == fretlumen::standard)
-        return 1;
+    using fretlumen::colourOf;
+    const auto outlineGrey = colourOf (design::colour::outlineGrey);
 
-    if (tuning == fretlumen::dropD)
-        return 2;
-
-    if (tuning == fretlumen::dadgad)
-        return 3;
-
-    return 4;
+    look.setColour (juce::ComboBox::backgroundColourId, fretlumen::ink);
+    look.setColour (juce::ComboBox::textColourId, fretlumen::cream);
+    look.setColour (juce::ComboBox::outlineColourId, outlineGrey);
+    look.setColour (juce::PopupMenu::backgroundColourId, fretlumen::ink);
+    look.setColour (juce::PopupMenu::textColourId, fretlumen::cream);
+    look.setColour (juce::TextButton::buttonColourId, fretlumen::ink);
+    look.setColour (juce::TextButton::buttonOnColourId, colourOf (design::colour::litButtonBrown));
+    look.setColour (juce::TextButton::textColourOffId, fretlumen::cream);
+    look.setColour (juce::TextButton::textColourOnId, fretlumen::cream);
+    look.setColour (juce::ToggleButton::textColourId, fretlumen::cream);
+    look.setColour (juce::ToggleButton::tickColourId, fretlumen::amber);
+    look.setColour (juce::Slider::textBoxTextColourId, fretlumen::cream);
+    look.setColour (juce::Slider::textBoxBackgroundColourId, fretlumen::ink);
+    look.setColour (juce::Slider::textBoxOutlineColourId, outlineGrey);
+    look.setColour (juce::Slider::thumbColourId, fretlumen::amber);
+    look.setColour (juce::Slider::trackColourId, fretlumen::amber);
 }
 
-float onOff (bool on)
+/** Everything the backdrop depends on: the size in pixels, the neck view, the names, the tuning. */
+std::array<float, 14> backdropKeyOf (const fretlumen::PaintSettings& s, int width, int height, float pixelScale)
 {
-    return on ? 1.0f : 0.0f;
+    std::array<float, 14> key{ (float)width,          (float)height,       pixelScale,
+                               (float)s.view.span,    (float)s.view.first, s.view.mirrored ? 1.0f : 0.0f,
+                               s.flats ? 1.0f : 0.0f, (float)s.middleC };
+    std::copy (s.tuning.begin(), s.tuning.end(), key.end() - (std::ptrdiff_t)s.tuning.size());
+    return key;
 }
 
 } // namespace
 
 //==============================================================================
-FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
-    : AudioProcessorEditor (p), processorRef (p), shapeViewButton ("PLAYABLE SHAPE"),
-      positionsViewButton ("ALL POSITIONS"), prevShapeButton ("< SHAPE"), nextShapeButton ("SHAPE >"),
-      clearButton ("CLEAR"), sustainToggle ("Follow sustain"), labelsToggle ("Note labels"), copyTabButton ("COPY TAB"),
-      clearTabButton ("CLEAR TAB")
+FretlumenEditor::FretlumenEditor (FretlumenProcessor& p) : AudioProcessorEditor (p), processorRef (p)
 {
-    using fretlumen::colourOf;
-    const auto outlineGrey = colourOf (design::colour::outlineGrey);
-
-    lookAndFeel.setColour (juce::ComboBox::backgroundColourId, fretlumen::ink);
-    lookAndFeel.setColour (juce::ComboBox::textColourId, fretlumen::cream);
-    lookAndFeel.setColour (juce::ComboBox::outlineColourId, outlineGrey);
-    lookAndFeel.setColour (juce::PopupMenu::backgroundColourId, fretlumen::ink);
-    lookAndFeel.setColour (juce::PopupMenu::textColourId, fretlumen::cream);
-    lookAndFeel.setColour (juce::TextButton::buttonColourId, fretlumen::ink);
-    lookAndFeel.setColour (juce::TextButton::buttonOnColourId, colourOf (design::colour::litButtonBrown));
-    lookAndFeel.setColour (juce::TextButton::textColourOffId, fretlumen::cream);
-    lookAndFeel.setColour (juce::TextButton::textColourOnId, fretlumen::cream);
-    lookAndFeel.setColour (juce::ToggleButton::textColourId, fretlumen::cream);
-    lookAndFeel.setColour (juce::ToggleButton::tickColourId, fretlumen::amber);
-    lookAndFeel.setColour (juce::Slider::textBoxTextColourId, fretlumen::cream);
-    lookAndFeel.setColour (juce::Slider::textBoxBackgroundColourId, fretlumen::ink);
-    lookAndFeel.setColour (juce::Slider::textBoxOutlineColourId, outlineGrey);
-    lookAndFeel.setColour (juce::Slider::thumbColourId, fretlumen::amber);
-    lookAndFeel.setColour (juce::Slider::trackColourId, fretlumen::amber);
+    colourControls (lookAndFeel);
     setLookAndFeel (&lookAndFeel); // every child inherits it
 
-    for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &tuningBox, &handBox, &middleCBox, &channelBox, &accidentalsBox, &fretsBox, &shapeViewButton,
-             &positionsViewButton, &prevShapeButton, &nextShapeButton, &clearButton, &sustainToggle, &labelsToggle,
-             &firstFretSlider })
-        addAndMakeVisible (*c);
-
-    //==============================================================================
-    tuningBox.addItemList ({ "Standard EADGBE", "Drop D", "DADGAD", "Custom tuning" }, 1);
-    tuningBox.onChange = [this]
-    {
-        switch (tuningBox.getSelectedId())
-        {
-        case 1:
-            processorRef.setTuning (fretlumen::standard);
-            break;
-        case 2:
-            processorRef.setTuning (fretlumen::dropD);
-            break;
-        case 3:
-            processorRef.setTuning (fretlumen::dadgad);
-            break;
-        default:
-            break; // "Custom tuning" is whatever the string sliders say
-        }
-    };
-
-    handBox.addItemList ({ "Right-handed", "Left-handed" }, 1);
-    handBox.onChange = [this] { processorRef.set (param::left, onOff (handBox.getSelectedId() == 2)); };
-
-    middleCBox.addItemList ({ "Middle C = C3", "Middle C = C4", "Middle C = C5" }, 1);
-    middleCBox.onChange = [this] { processorRef.set (param::middleC, (float)(middleCBox.getSelectedId() + 2)); };
-
-    channelBox.addItem ("All MIDI channels", 1);
-
-    for (int n = 1; n <= param::channelNumber.max; ++n)
-        channelBox.addItem ("MIDI channel " + juce::String (n), n + 1);
-
-    channelBox.onChange = [this] { processorRef.set (param::channel, (float)(channelBox.getSelectedId() - 1)); };
-
-    accidentalsBox.addItemList ({ "Sharps (#)", "Flats (b)" }, 1);
-    accidentalsBox.onChange = [this] { processorRef.set (param::flats, onOff (accidentalsBox.getSelectedId() == 2)); };
-
-    fretsBox.addItemList ({ "12 frets", "24 frets" }, 1);
-    fretsBox.onChange = [this] { processorRef.set (param::zoom, (float)(fretsBox.getSelectedId() - 1)); };
-
-    //==============================================================================
-    shapeViewButton.onClick = [this] { processorRef.set (param::view, (float)param::playableShape); };
-    positionsViewButton.onClick = [this] { processorRef.set (param::view, (float)param::allPositions); };
-    prevShapeButton.onClick = [this] { selectShape (-1); };
-    nextShapeButton.onClick = [this] { selectShape (+1); };
-    clearButton.onClick = [this] { clear(); };
-    // A toggle button has already flipped its own state when the callback runs.
-    sustainToggle.onClick = [this] { processorRef.set (param::sustain, onOff (sustainToggle.getToggleState())); };
-    labelsToggle.onClick = [this] { processorRef.set (param::labels, onOff (labelsToggle.getToggleState())); };
-
-    // A slider hands its tooltip to its number box and buttons when it makes them, so
-    // the tooltip comes first: it then shows wherever the pointer is on the slider.
-    firstFretSlider.setTooltip ("First visible fret (1-13). Open strings remain beside the neck. "
-                                "Choose 24 frets to see the full neck.");
-    firstFretSlider.setRange (param::firstFretShown.min, param::firstFretShown.max, 1.0);
-    firstFretSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, firstFretBox.first, firstFretBox.second);
-    firstFretSlider.onValueChange = [this] { processorRef.set (param::firstFret, (float)firstFretSlider.getValue()); };
-
-    for (int i = 0; i < 6; ++i)
-    {
-        auto& slider = stringSliders[(size_t)i];
-        addAndMakeVisible (slider);
-        slider.setTooltip ("Open-string MIDI note number, low string to high string. "
-                           "Tuning changes only the visual mapping.");
-        slider.setRange (param::openString.min, param::openString.max, 1.0);
-        slider.setSliderStyle (juce::Slider::IncDecButtons);
-        slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, stringBox.first, stringBox.second);
-        slider.onValueChange = [this, i]
-        { processorRef.set (param::stringId (i), (float)stringSliders[(size_t)i].getValue()); };
-        slider.setName ("String " + juce::String (6 - i) + " tuning MIDI note");
-    }
-
-    addAndMakeVisible (copyTabButton);
-    addAndMakeVisible (clearTabButton);
-    copyTabButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard (playedTab()); };
-    clearTabButton.onClick = [this] { displayModel.clearHistory(); };
-    copyTabButton.setTooltip ("Copy the voicings shown so far to the clipboard as text tablature.");
-    clearTabButton.setTooltip ("Forget the voicings shown so far; the next ones start a new tab.");
-
-    addChildComponent (outsideLink); // shown only while a voicing lies outside the view
-    outsideLink.setTooltip ("Show the whole voicing: moves the first displayed fret to it.");
-    outsideLink.onClick = [this]
-    {
-        processorRef.set (param::firstFret, (float)displayModel.firstFretShowingVoicing());
-        refresh();
-    };
-
-    clearButton.setTooltip ("Clear all displayed notes immediately. "
-                            "Keys held across Clear must be released and played again.");
-    sustainToggle.setTooltip ("Off: follow physical keys. On: keep released notes active while MIDI CC64 is held.");
-    shapeViewButton.setTooltip ("Suggest exact-pitch voicings with at most one note per string and a four-fret span.");
-    middleCBox.setTooltip ("Change note labels only. MIDI note 60 is always the same pitch.");
-
-    setUpInput();
-
-    //==============================================================================
     setOpaque (true); // the backdrop covers every pixel
     setResizable (true, true);
     setResizeLimits (design::minWidth, design::minHeight, design::maxWidth, design::maxHeight);
@@ -175,7 +63,7 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p)
     getConstrainer()->setFixedAspectRatio ((double)design::width / (double)design::height);
     setSize (design::width, design::height);
 
-    syncControls();
+    panel.sync();
     refresh();
     startTimerHz (refreshHz);
 }
@@ -186,86 +74,20 @@ FretlumenEditor::~FretlumenEditor()
     setLookAndFeel (nullptr); // the controls go before the look-and-feel that draws them
 }
 
-//==============================================================================
-void FretlumenEditor::syncControls()
-{
-    const auto quiet = juce::dontSendNotification; // nothing fires, nothing is written back
-    auto& p = processorRef;
-
-    const auto tuning = p.tuning();
-    tuningBox.setSelectedId (presetId (tuning), quiet);
-
-    handBox.setSelectedId (param::isOn (p.value (param::left)) ? 2 : 1, quiet);
-    middleCBox.setSelectedId (param::whole (p.value (param::middleC)) - 2, quiet);
-    channelBox.setSelectedId (param::whole (p.value (param::channel)) + 1, quiet);
-    accidentalsBox.setSelectedId (param::isOn (p.value (param::flats)) ? 2 : 1, quiet);
-    fretsBox.setSelectedId (param::whole (p.value (param::zoom)) + 1, quiet);
-
-    sustainToggle.setToggleState (param::isOn (p.value (param::sustain)), quiet);
-    labelsToggle.setToggleState (param::isOn (p.value (param::labels)), quiet);
-
-    firstFretSlider.setValue (p.value (param::firstFret), quiet);
-    firstFretSlider.setEnabled (param::whole (p.value (param::zoom)) == param::twelveFrets);
-
-    for (size_t i = 0; i < stringSliders.size(); ++i)
-        stringSliders[i].setValue (tuning[i], quiet);
-
-    shapeViewButton.setToggleState (param::whole (p.value (param::view)) == param::playableShape, quiet);
-    positionsViewButton.setToggleState (param::whole (p.value (param::view)) == param::allPositions, quiet);
-}
-
-void FretlumenEditor::place (juce::Component& component, design::Rect r)
-{
-    // Integer products divided in single precision, halves to the even neighbour, as
-    // the framework's roundToInt does: the same pixel on every platform.
-    const int width = getWidth(), height = getHeight();
-    const auto scaleX = [width] (float v) { return juce::roundToInt ((float)((int)v * width) / (float)design::width); };
-    const auto scaleY = [height] (float v)
-    { return juce::roundToInt ((float)((int)v * height) / (float)design::height); };
-
-    component.setBounds (scaleX (r.x), scaleY (r.y), scaleX (r.w), scaleY (r.h));
-}
-
 void FretlumenEditor::resized()
 {
-    namespace c = design::control;
+    const fretlumen::DesignSpace space (getWidth(), getHeight());
 
-    // The controls' text and number boxes scale with the picture; set before placing,
-    // as the controls lay out their text when their bounds change.
-    const float scale = (float)getHeight() / (float)design::height;
-    lookAndFeel.setScale (scale);
+    // The controls' text scales with the picture; set before placing, as the controls
+    // lay out their text when their bounds change.
+    lookAndFeel.setScale (space.textScale());
 
-    const auto scaled = [scale] (int size) { return juce::roundToInt ((float)size * scale); };
-    firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, scaled (firstFretBox.first),
-                                     scaled (firstFretBox.second));
-
-    for (auto& slider : stringSliders)
-        slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, scaled (stringBox.first), scaled (stringBox.second));
-
-    place (tuningBox, c::tuningBox);
-    place (handBox, c::handBox);
-    place (middleCBox, c::middleCBox);
-    place (channelBox, c::channelBox);
-    place (accidentalsBox, c::accidentalsBox);
-    place (fretsBox, c::fretsBox);
-    place (shapeViewButton, c::shapeViewButton);
-    place (positionsViewButton, c::positionsViewButton);
-    place (prevShapeButton, c::prevShapeButton);
-    place (nextShapeButton, c::nextShapeButton);
-    place (firstFretSlider, c::firstFretSlider);
-
-    for (int i = 0; i < 6; ++i)
-        place (stringSliders[(size_t)i], c::stringSlider (i));
-
-    place (sustainToggle, c::sustainToggle);
-    place (labelsToggle, c::labelsToggle);
-    place (clearButton, c::clearButton);
-    place (copyTabButton, c::copyTabButton);
-    place (clearTabButton, c::clearTabButton);
-    place (outsideLink, c::outsideCaption);
-    placeInputOverlays();
+    for (auto* part : std::initializer_list<fretlumen::EditorPart*>{ &header, &panel, &infoLines, &neck, &keyboardStrip,
+                                                                     &noteInput })
+        part->layOut (space);
 }
 
+//==============================================================================
 fretlumen::design::NeckView FretlumenEditor::neckView() const
 {
     const auto& p = processorRef;
@@ -280,7 +102,6 @@ fretlumen::PaintSettings FretlumenEditor::paintSettings() const
              param::isOn (p.value (param::labels)) };
 }
 
-//==============================================================================
 fretlumen::ModelSettings FretlumenEditor::settings() const
 {
     const auto& p = processorRef;
@@ -290,7 +111,7 @@ fretlumen::ModelSettings FretlumenEditor::settings() const
 
 void FretlumenEditor::rebuild (bool labelsChanged)
 {
-    displayModel.rebuild (settings(), clock(), labelsChanged, &editorNotes.pins());
+    displayModel.rebuild (settings(), clock(), labelsChanged, &noteInput.pins());
 }
 
 void FretlumenEditor::selectShape (int step)
@@ -299,10 +120,10 @@ void FretlumenEditor::selectShape (int step)
         repaintWhatChanged (clock());
 }
 
-void FretlumenEditor::clear()
+void FretlumenEditor::clearNotes()
 {
     processorRef.clearNotes();
-    editorNotes.reset();
+    noteInput.reset();
     displayModel.clear(); // the neck empties now rather than at the audio thread's next block
     rebuild (true);
     repaintWhatChanged (clock());
@@ -311,6 +132,22 @@ void FretlumenEditor::clear()
 juce::String FretlumenEditor::playedTab() const
 {
     return juce::String::fromUTF8 (fretlumen::tab::playedTab (displayModel.history(), processorRef.tuning()).c_str());
+}
+
+//==============================================================================
+bool FretlumenEditor::keyPressed (const juce::KeyPress& key)
+{
+    return noteInput.keyPressed (key);
+}
+
+bool FretlumenEditor::keyStateChanged (bool)
+{
+    return noteInput.keyStateChanged();
+}
+
+void FretlumenEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    noteInput.focusChanged (hasKeyboardFocus (true));
 }
 
 //==============================================================================
@@ -336,19 +173,17 @@ juce::String FretlumenEditor::channelNotice (double now) const
 void FretlumenEditor::refresh()
 {
     processorRef.readSnapshot (midiSnapshot);
-    mergeNotes();
-    syncControls();
+    displayModel.snapshot = noteInput.merged (midiSnapshot);
+    panel.sync();
     rebuild (false); // the model itself notices a change of the note names
 
     const auto now = clock();
     filterNotice = channelNotice (now);
     displayModel.pruneTrails (now);
-    announceNotes();
+    noteInput.announceChanges();
 
-    const bool canStep = displayModel.canStep();
-    prevShapeButton.setEnabled (canStep);
-    nextShapeButton.setEnabled (canStep);
-    outsideLink.setVisible (displayModel.showsVoicing() && displayModel.outsideOf (neckView()) > 0);
+    panel.setStepping (displayModel.canStep());
+    neck.update (displayModel, neckView());
 
     repaintWhatChanged (now);
 }
@@ -361,7 +196,7 @@ void FretlumenEditor::repaintWhatChanged (double now)
     current.model = m.version();
     current.settings = paintSettings();
     current.notice = filterNotice;
-    current.typingOctave = editorNotes.octave();
+    current.typingOctave = noteInput.typingOctave();
     current.width = getWidth();
     current.height = getHeight();
     current.lit = now - processorRef.lastEventTime.load() < design::activityMs;
@@ -393,11 +228,7 @@ void FretlumenEditor::repaintWhatChanged (double now)
 
 void FretlumenEditor::repaintRegion (design::Rect region)
 {
-    const float sx = (float)getWidth() / (float)design::width, sy = (float)getHeight() / (float)design::height;
-    // Outward to whole pixels and one more, so that antialiased edges are repainted too.
-    const auto pixels =
-        juce::Rectangle<float> (region.x * sx, region.y * sy, region.w * sx, region.h * sy).getSmallestIntegerContainer().expanded (1);
-
+    const auto pixels = fretlumen::DesignSpace (getWidth(), getHeight()).cover (region);
     requestedRegions.add (pixels);
     ++repaintRequests;
     repaint (pixels);
@@ -408,4 +239,65 @@ void FretlumenEditor::repaintEverything()
     requestedRegions.add (getLocalBounds());
     ++repaintRequests;
     repaint();
+}
+
+//==============================================================================
+// The picture is two layers. The backdrop holds every region that changes only with
+// the size, the neck view, the tuning and the note names; nothing of the live layer
+// lies under any of it, so drawing the backdrop first from its image and the live
+// regions over it gives the picture of painting all regions in their order.
+
+std::array<const fretlumen::EditorPart*, 6> FretlumenEditor::paintOrder() const
+{
+    return { &header, &panel, &infoLines, &neck, &keyboardStrip, &noteInput };
+}
+
+void FretlumenEditor::paintLayer (juce::Graphics& g, Layer pass, const fretlumen::PaintSettings& s, double now) const
+{
+    const fretlumen::PaintFrame frame{ g,
+                                       displayModel,
+                                       s,
+                                       now,
+                                       now - processorRef.lastEventTime.load() < design::activityMs,
+                                       filterNotice,
+                                       noteInput.stripRange(),
+                                       noteInput.typingOctave() };
+
+    for (const auto* part : paintOrder())
+        part->paint (frame, pass);
+}
+
+void FretlumenEditor::paint (juce::Graphics& g)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    const auto designScale = fretlumen::DesignSpace (getWidth(), getHeight()).transform();
+    const auto now = clock(); // one clock reading for the whole picture
+    const auto s = paintSettings();
+
+    // The backdrop is drawn at the device's pixel size, so showing it is a plain copy.
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto key = backdropKeyOf (s, getWidth(), getHeight(), pixelScale);
+
+    if (key != backdropKey || !backdrop.isValid())
+    {
+        backdrop = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float)getWidth() * pixelScale)),
+                                juce::jmax (1, juce::roundToInt ((float)getHeight() * pixelScale)), false);
+        juce::Graphics bg (backdrop);
+        bg.addTransform (designScale.scaled (pixelScale));
+        paintLayer (bg, Layer::backdrop, s, now);
+        backdropKey = key;
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / pixelScale));
+
+    g.addTransform (designScale);
+    paintLayer (g, Layer::live, s, now);
+}
+
+void FretlumenEditor::paintEveryRegion (juce::Graphics& g) const
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (fretlumen::DesignSpace (getWidth(), getHeight()).transform());
+    paintLayer (g, Layer::every, paintSettings(), clock());
 }

@@ -1,0 +1,229 @@
+#include "editor/Neck.h"
+
+#include "editor/DisplayModel.h"
+#include "editor/Painting.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
+
+#include <cmath>
+
+namespace fretlumen
+{
+
+juce::String outsideCaption (int count)
+{
+    return juce::String (count) + (count == 1 ? " position" : " positions") + " outside this view";
+}
+
+Neck::Neck (EditorHost& h, juce::Component& editor) : host (h)
+{
+    editor.addChildComponent (outsideLink); // shown only while a voicing lies outside the view
+    outsideLink.setTooltip ("Show the whole voicing: moves the first displayed fret to it.");
+    outsideLink.onClick = [this]
+    {
+        host.processor().set (param::firstFret, (float)host.model().firstFretShowingVoicing());
+        host.refreshNow();
+    };
+}
+
+void Neck::layOut (const DesignSpace& space)
+{
+    outsideLink.setBounds (space.place (design::control::outsideCaption));
+}
+
+void Neck::update (const DisplayModel& model, const design::NeckView& view)
+{
+    outsideLink.setVisible (model.showsVoicing() && model.outsideOf (view) > 0);
+}
+
+std::optional<Position> Neck::placeAt (juce::Point<float> p, const design::NeckView& view, const Tuning& tuning)
+{
+    return input::positionAt (p.x, p.y, view, tuning);
+}
+
+void Neck::paint (const PaintFrame& frame, Layer pass) const
+{
+    static constexpr Region<Neck> regions[] = {
+        { Layer::backdrop, &Neck::board },       { Layer::backdrop, &Neck::woodGrain },
+        { Layer::backdrop, &Neck::nutAndWires }, { Layer::backdrop, &Neck::fretNumbersAndInlays },
+        { Layer::backdrop, &Neck::strings },     { Layer::live, &Neck::markers },
+        { Layer::live, &Neck::mutedStrings },    { Layer::live, &Neck::tablature },
+        { Layer::live, &Neck::visibility },
+    };
+    paintRegions (*this, regions, frame, pass);
+}
+
+//==============================================================================
+void Neck::board (const PaintFrame& f) const
+{
+    const auto& b = design::board;
+    f.g.setGradientFill (juce::ColourGradient (colourOf (design::colour::boardTop), b.x, b.y,
+                                               colourOf (design::colour::boardBottom), b.x, b.bottom(), false));
+    fill (f.g, b, 7.0f);
+}
+
+void Neck::woodGrain (const PaintFrame& f) const
+{
+    const auto grain = colourOf (design::colour::grain);
+
+    for (int i = 0; i < 70; ++i)
+    {
+        const float y0 = 247.0f + 3.4f * (float)i;
+        f.g.setColour (grain.withAlpha (i % 3 == 0 ? 0.06f : 0.025f));
+        f.g.drawLine (111.0f, y0, 1009.0f, y0 + 3.0f * std::sin (1.7f * (float)i), 0.8f);
+    }
+}
+
+void Neck::nutAndWires (const PaintFrame& f) const
+{
+    const auto& view = f.settings.view;
+    const auto wire = colourOf (design::colour::wire);
+
+    // Only a view that starts at fret 1 shows the nut itself; otherwise the line is a wire.
+    const bool nut = view.first == 1;
+    f.g.setColour (nut ? cream : wire);
+    const float x0 = view.mirror (view.wireLine (0));
+    f.g.drawLine (x0, design::wireTop, x0, design::wireBottom, nut ? 5.0f : 2.0f);
+
+    f.g.setColour (wire);
+
+    for (int k = 1; k <= view.span; ++k)
+    {
+        const float x = view.mirror (view.wireLine (k));
+        f.g.drawLine (x, design::wireTop, x, design::wireBottom, 2.0f);
+    }
+}
+
+void Neck::fretNumbersAndInlays (const PaintFrame& f) const
+{
+    const auto& view = f.settings.view;
+    const auto inlay = colourOf (design::colour::inlay).withAlpha (0.5f);
+
+    for (int fret = view.first; fret < view.first + view.span; ++fret)
+    {
+        const float x = view.fretX (fret);
+        text (f.g, juce::String (fret), x - 16.0f, 493, 32, 24, view.showsAll() ? 10.0f : 12.0f, stone, centred);
+
+        if (fret > highestFret)
+            continue;
+
+        f.g.setColour (inlay);
+
+        switch (fret % 12)
+        {
+        case 3:
+        case 5:
+        case 7:
+        case 9:
+            f.g.fillEllipse (x - 3.0f, 363.0f, 6.0f, 6.0f);
+            break;
+        case 0:
+            f.g.fillEllipse (x - 3.0f, 322.0f, 6.0f, 6.0f);
+            f.g.fillEllipse (x - 3.0f, 405.0f, 6.0f, 6.0f);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Neck::strings (const PaintFrame& f) const
+{
+    const float nameX = f.settings.view.mirrored ? 1084.0f : 26.0f;
+
+    for (int s = 0; s < 6; ++s)
+    {
+        const float y = design::stringY (s);
+        f.g.setColour (colourOf (design::colour::string));
+        f.g.drawLine (design::stringLeft, y, design::stringRight, y, 0.7f + 0.28f * (float)(5 - s));
+        text (f.g, juce::String (pitchName (f.settings.tuning[(size_t)s], f.settings.flats)), nameX, y - 12.0f, 32, 24,
+              14, cream, centred);
+    }
+}
+
+void Neck::marker (const PaintFrame& f, Position p, float level) const
+{
+    const auto& view = f.settings.view;
+    const float x = view.fretX (p.fret);
+
+    if (level <= 0.0f || design::outsideView (x))
+        return;
+
+    auto& g = f.g;
+    const float y = design::stringY (p.string);
+    const float r = view.markerRadius();
+
+    // Four translucent discs pile up into a glow that is densest next to the marker.
+    for (const float d : { 12.0f, 9.0f, 6.0f, 3.0f })
+    {
+        g.setColour (amber.withAlpha (level * 0.025f));
+        g.fillEllipse (x - r - d, y - r - d, 2.0f * (r + d), 2.0f * (r + d));
+    }
+
+    g.setColour (colourOf (design::colour::markerBody).withAlpha (level * 0.95f));
+    g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+    g.setColour (amber.withAlpha (level));
+    g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.7f);
+
+    if (f.settings.labels)
+        text (g, f.noteName (p.note), x - r - 5.0f, y - 11.0f, 2.0f * r + 10.0f, 22.0f, view.showsAll() ? 10.0f : 13.0f,
+              cream.withAlpha (level), centred);
+}
+
+void Neck::markers (const PaintFrame& f) const
+{
+    const auto& model = f.model;
+
+    // Without a voicing to show, every pitch is drawn at every place, fading ones included.
+    if (model.showsEveryPosition())
+    {
+        for (int n = 0; n < 128; ++n)
+        {
+            const float level = model.levelOf (n, f.now);
+
+            if (level <= 0.0f)
+                continue;
+
+            for (const auto& p : positions (n, f.settings.tuning))
+                marker (f, p, level);
+        }
+
+        return;
+    }
+
+    for (const auto& trail : model.trails())
+        marker (f, trail.position, design::fadeLevel (f.now, trail.releasedAt));
+
+    for (const auto& p : model.shown())
+        marker (f, p, 1.0f);
+}
+
+void Neck::mutedStrings (const PaintFrame& f) const
+{
+    if (!f.model.showsVoicing())
+        return;
+
+    for (int s = 0; s < 6; ++s)
+        if (f.model.shape().frets[(size_t)s] < 0)
+            text (f.g, "x", f.settings.view.fretX (0) - 12.0f, design::stringY (s) - 14.0f, 24, 28, 20, stone, centred);
+}
+
+void Neck::tablature (const PaintFrame& f) const
+{
+    juce::String s = "Play a note or chord";
+
+    if (!f.model.heldNotes().empty())
+        s = f.model.showsVoicing() ? juce::String (f.model.shape().tab()) : juce::String ("Every matching exact pitch");
+
+    text (f.g, s, 32, 536, 350, 29, 14, cream, centredLeft);
+}
+
+void Neck::visibility (const PaintFrame& f) const
+{
+    if (const int outside = f.model.outsideOf (f.settings.view); outside > 0)
+        text (f.g, outsideCaption (outside), 732, 535, 358, 29, 11, amber, centredRight);
+    else
+        text (f.g, "Solid = held   /   Fading = released", 732, 535, 358, 29, 11, stone, centredRight);
+}
+
+} // namespace fretlumen
