@@ -11,6 +11,9 @@
 namespace
 {
 constexpr double fallbackSampleRate = 48000.0;
+
+// The one program's name; hosts list it as a preset, and an empty one shows as a blank entry.
+constexpr auto programName = "Default";
 }
 
 //==============================================================================
@@ -134,6 +137,10 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
             }
         }
     }
+
+    // Nothing is passed on: the LV2 wrapper would send whatever stays here out of a
+    // port that declares no MIDI. clear() keeps the buffer's storage, so no allocation.
+    midi.clear();
 }
 
 void FretlumenProcessor::publish()
@@ -172,7 +179,7 @@ int FretlumenProcessor::getCurrentProgram()
 void FretlumenProcessor::setCurrentProgram (int) {}
 const juce::String FretlumenProcessor::getProgramName (int)
 {
-    return {};
+    return programName;
 }
 void FretlumenProcessor::changeProgramName (int, const juce::String&) {}
 

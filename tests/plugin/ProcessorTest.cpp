@@ -238,7 +238,7 @@ TEST_F (PreparedProcessor, emptyBlockPublishesNothingNew)
 }
 
 //==============================================================================
-TEST_F (PreparedProcessor, outputIsSilentAndMidiPassesUnchanged)
+TEST_F (PreparedProcessor, outputIsSilentAndNoMidiLeavesTheBlock)
 {
     juce::AudioBuffer<float> audio (2, 128);
 
@@ -247,23 +247,15 @@ TEST_F (PreparedProcessor, outputIsSilentAndMidiPassesUnchanged)
             audio.setSample (ch, i, 0.5f + (float)i);
 
     auto midi =
-        midiOf ({ noteOn (1, 60, 100, 3), controller (1, 64, 127, 7), systemReset (9), raw ({ 0xc0, 1 }, 100) });
-    const auto before = midi;
+        midiOf ({ noteOn (1, 60, 100, 3), controller (1, 64, 127, 7), noteOn (1, 64, 90, 9), raw ({ 0xc0, 1 }, 100) });
     p.processBlock (audio, midi);
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 128; ++i)
             ASSERT_EQ (audio.getSample (ch, i), 0.0f);
 
-    ASSERT_EQ (midi.getNumEvents(), before.getNumEvents());
-
-    for (auto a = midi.cbegin(), b = before.cbegin(); a != midi.cend(); ++a, ++b)
-    {
-        const auto x = *a, y = *b;
-        EXPECT_EQ (x.samplePosition, y.samplePosition);
-        ASSERT_EQ (x.numBytes, y.numBytes);
-        EXPECT_EQ (std::memcmp (x.data, y.data, (size_t)x.numBytes), 0);
-    }
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_EQ (heldNotes (snapshotOf (p)), (std::vector<int>{ 60, 64 })); // read before it was emptied
 }
 
 TEST (Processor, acceptsNoInputAndAStereoOrMonoOutput)
@@ -305,7 +297,7 @@ TEST (Processor, describesItselfToTheHost)
     EXPECT_TRUE (p.hasEditor());
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_EQ (p.getTotalNumInputChannels(), 0);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Silent output");
