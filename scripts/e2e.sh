@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# End-to-end test in a real LV2 host: Xvfb, a private JACK server on the dummy
-# backend, jalv.gtk3 running FRETLUMEN's LV2 bundle with its editor, and the
-# project's own JACK MIDI client holding a C major chord (48 52 55). Screenshots
-# of the editor window must show the suggested voicing "x 3 2 0 x x" and the lit
-# keys while the chord is held, and an empty neck before and after it.
+# End-to-end test in real hosts: Xvfb, a private JACK server on the dummy backend,
+# LV2 hosts running FRETLUMEN's LV2 bundle with its editor, and the project's own
+# JACK MIDI client holding a C major chord (48 52 55). Screenshots of the editor,
+# as far as it shows in the host's window, must show the suggested voicing
+# "x 3 2 0 x x" and the lit keys while the chord is held, and an empty neck before
+# and after it. The hosts: jalv.gtk3 as it opens (its message dump must hold no MIDI
+# from the plug-in) and jalv.qt5.
 # Then the standalone app, played with the pointer alone (no MIDI, no audio device
 # needed): three clicks on the keys of the same chord must show it in the same way,
 # and three more must empty the neck again; then the A key held down plays middle C.
+# Last, Ardour without its GUI: tests/host/ardour_test.sh.
 # Usage: scripts/e2e.sh [BUILD_DIR]   (default: $FRETLUMEN_BUILD_DIR or build)
 # Builds what it needs. Leaves the screenshots of the held chord in BUILD_DIR/e2e/.
 set -euo pipefail
@@ -21,7 +24,7 @@ if [ -f "$build/CMakeCache.txt" ]; then
 else
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release ${FRETLUMEN_CMAKE_ARGS:-}
 fi
-cmake --build "$build" --target FRETLUMEN_LV2 FRETLUMEN_Standalone fretlumen_chord fretlumen_pixel_check -j "${JOBS:-$(nproc)}"
+cmake --build "$build" --target FRETLUMEN_LV2 FRETLUMEN_VST3 FRETLUMEN_Standalone fretlumen_chord fretlumen_pixel_check -j "${JOBS:-$(nproc)}"
 
 now_ms() { date +%s%3N; }
 started=$(now_ms)
@@ -51,6 +54,7 @@ app_artefact="$work/fretlumen-e2e-standalone.png"
 
 pids=()
 names=()
+log_names=() # the hosts' logs, shown on a failure
 
 # alive PID: the process runs and is not a zombie waiting to be reaped.
 alive() {
@@ -71,17 +75,14 @@ stop() {
     wait "$pid" 2> /dev/null || true
 }
 
-# The host goes first and the JACK server next: a client that closes while the
+# The hosts go first and the JACK server next: a client that closes while the
 # server waits for it in synchronous mode stalls the server for seconds.
 cleanup() {
-    local i name
-    for name in jalv jackd; do
-        for ((i = 0; i < ${#names[@]}; i++)); do
-            if [ "${names[$i]}" = "$name" ] && [ -n "${pids[$i]}" ]; then
-                stop "${pids[$i]}"
-                pids[i]="" # reaped: the number may belong to someone else now
-            fi
-        done
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        case "${names[$i]}" in jackd | xvfb) continue ;; esac
+        if [ -n "${pids[$i]}" ]; then stop "${pids[$i]}"; fi
+        pids[i]="" # reaped: the number may belong to someone else now
     done
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         if [ -n "${pids[$i]}" ]; then stop "${pids[$i]}"; fi
@@ -119,7 +120,8 @@ keep() {
 
 fail() {
     echo "e2e: FAIL: $*" >&2
-    show_log jalv
+    local name shot
+    for name in "${log_names[@]}"; do show_log "$name"; done
     show_log chord
     show_log app
     if [ -f "$work/midi_dump.log" ]; then
@@ -127,7 +129,7 @@ fail() {
         cat "$work/midi_dump.log"
     fi
     [ -f "$work/check.txt" ] && { echo "--- last pixel check ---"; grep -v '^FAIL' "$work/check.txt" || true; grep '^FAIL' "$work/check.txt" | head -n 20; }
-    for name in before held after app-before app-held app-typed app-after; do keep "$name" || true; done
+    for shot in "$work"/*.ppm; do [ -f "$shot" ] && { keep "$(basename "$shot" .ppm)" || true; }; done
     echo "e2e: logs and screenshots in $work" >&2
     exit 1
 }
@@ -146,7 +148,7 @@ wait_for() {
 # ---------------------------------------------------------------------------
 # X display. Xvfb picks a free display number and writes it once it is ready.
 
-start xvfb Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9> "$work/display"
+start xvfb Xvfb -displayfd 9 -screen 0 1920x1200x24 -nolisten tcp 9> "$work/display"
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 echo "e2e: X display $DISPLAY"
@@ -162,27 +164,63 @@ wait_for 15 timeout 5 jack_lsp > /dev/null 2>&1 \
 echo "e2e: JACK server $JACK_DEFAULT_SERVER"
 
 # ---------------------------------------------------------------------------
-# The host, with only the build's LV2 folder on its search path.
+# The LV2 bundle's presets, as a host lists them: the one program, by its name.
 
-client=fretlumen_e2e
-start jalv env LV2_PATH="$lv2_dir" jalv.gtk3 --jack-name "$client" --exact-jack-name "$uri"
-jalv_pid=$(pid_of jalv)
+presets=$(LV2_PATH="$lv2_dir" timeout 20 lv2info "$uri" 2> /dev/null | sed -n '/^[[:space:]]*Presets:/,/^$/p' \
+    | sed '1d;$d' | sed 's/^[[:space:]]*//;s/[[:space:]]*$//' || true)
+[ "$presets" = Default ] || fail "the LV2 bundle's presets are not the one named \"Default\": '${presets//$'\n'/' '}'"
+echo "e2e: LV2 presets: $presets"
 
-midi_input() {
-    timeout 5 jack_lsp -p -t 2> /dev/null | awk -v client="$client:" '
-        index($0, client) == 1 { port = $0; next }
-        /properties:/ { input = /input/; next }
-        /midi/ && port != "" && input { print port; exit }
-        { port = "" }'
+# ---------------------------------------------------------------------------
+# Pixel checks on screenshots of the editor, as far as it shows inside its host's
+# window. $host_window is the host's outermost window, $window the editor's; with $crop
+# set (WxH+X+Y) the editor is that part of $window instead.
+
+# geometry WINDOW: "X Y W H", its place on the screen and its size.
+geometry() {
+    timeout 5 xwininfo -id "$1" 2> /dev/null | awk '
+        /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
-host_up() {
-    alive "$jalv_pid" || return 0
-    [ -n "$(midi_input)" ]
+
+# top_window WINDOW: the window on the root that holds WINDOW.
+top_window() {
+    local id=$1 parent root
+    root=$(timeout 5 xwininfo -root | awk '/Window id:/ { print $4 }')
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        parent=$(timeout 5 xwininfo -id "$id" -children | awk '/Parent window id:/ { print $4 }')
+        [ -z "$parent" ] || [ "$parent" = "$root" ] && break
+        id=$parent
+    done
+    echo "$id"
 }
-wait_for 30 host_up || fail "jalv.gtk3 registered no MIDI input in 30 s"
-alive "$jalv_pid" || fail "jalv.gtk3 could not load $uri from $lv2_dir (it exited)"
-port=$(midi_input)
-echo "e2e: host MIDI input $port"
+
+# visible_crop: the part of the screen where the editor shows inside its host's
+# window ("WxH+X+Y" of the screen); an editor larger than the window shows only
+# that much of itself.
+visible_crop() {
+    local ex ey ew eh tx ty tw th x0 y0 x1 y1
+    read -r ex ey ew eh < <(geometry "$window")
+    read -r tx ty tw th < <(geometry "$host_window")
+    x0=$((ex > tx ? ex : tx)) y0=$((ey > ty ? ey : ty))
+    x1=$((ex + ew < tx + tw ? ex + ew : tx + tw)) y1=$((ey + eh < ty + th ? ey + eh : ty + th))
+    echo "$((x1 - x0))x$((y1 - y0))+$x0+$y0"
+}
+
+# shot NAME SHAPE [NOTE...]: screenshot into NAME.ppm, then the pixel check.
+crop=""
+shot() {
+    local name=$1
+    shift
+    if [ -n "$crop" ]; then
+        timeout 10 import -window "$window" -depth 8 "miff:$work/window.miff" 2> "$work/import.log" || return 1
+        timeout 10 convert "$work/window.miff" -crop "$crop" +repage "ppm:$work/$name.ppm" 2>> "$work/import.log" || return 1
+    else
+        timeout 10 import -window root -crop "$(visible_crop)" +repage -depth 8 "ppm:$work/$name.ppm" \
+            2> "$work/import.log" || return 1
+    fi
+    "$check_bin" "$work/$name.ppm" "$@" > "$work/check.txt" 2>&1
+}
 
 # The editor is the innermost window at least as large as its minimum size.
 editor_window() {
@@ -197,73 +235,113 @@ editor_window() {
         }
         END { if (found != "") print found }'
 }
-window_up() {
-    alive "$jalv_pid" || return 0
-    [ -n "$(editor_window)" ]
-}
-wait_for 30 window_up || fail "the editor window never appeared"
-alive "$jalv_pid" || fail "jalv.gtk3 exited while opening the editor"
-window=$(editor_window)
-echo "e2e: editor window $window ($(timeout 5 xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'))"
 
 # ---------------------------------------------------------------------------
-# Pixel checks on screenshots of the editor window.
-
-# shot NAME SHAPE [NOTE...]: screenshot into NAME.ppm, then the pixel check. When
-# $crop is set (WxH+X+Y), the editor is that part of the window.
-crop=""
-shot() {
-    local name=$1
-    shift
-    if [ -n "$crop" ]; then
-        timeout 10 import -window "$window" -depth 8 "miff:$work/window.miff" 2> "$work/import.log" || return 1
-        timeout 10 convert "$work/window.miff" -crop "$crop" +repage "ppm:$work/$name.ppm" 2>> "$work/import.log" || return 1
-    else
-        timeout 10 import -window "$window" -depth 8 "ppm:$work/$name.ppm" 2> "$work/import.log" || return 1
-    fi
-    "$check_bin" "$work/$name.ppm" "$@" > "$work/check.txt" 2>&1
-}
-
-
-wait_for 15 shot before "$empty" || fail "the editor never showed an empty neck"
-echo "e2e: empty neck before the chord: $(tail -n 1 "$work/check.txt")"
+# The LV2 hosts, each with only the build's LV2 folder on its search path and a
+# home of its own, holding the chord from the JACK MIDI client.
 
 # The MIDI monitor listens to everything the chord client sends, for the report.
 start midi_dump jack_midi_dump fretlumen_e2e_dump
 wait_for 10 sh -c 'timeout 5 jack_lsp 2> /dev/null | grep -q "^fretlumen_e2e_dump:"' \
     || fail "jack_midi_dump did not register"
 
-start chord "$chord_bin" --connect "$port" --connect fretlumen_e2e_dump:input "${chord[@]}"
-chord_pid=$(pid_of chord)
-chord_pressed() { grep -q '^pressed' "$work/chord.log" || ! alive "$chord_pid"; }
-wait_for 15 chord_pressed && grep -q '^pressed' "$work/chord.log" \
-    || fail "the chord client did not connect to $port and press the chord"
-pressed_at=$(now_ms)
-echo "e2e: chord ${chord[*]} pressed"
+# midi_input CLIENT: the first MIDI input port of that JACK client.
+midi_input() {
+    timeout 5 jack_lsp -p -t 2> /dev/null | awk -v client="$1:" '
+        index($0, client) == 1 { port = $0; next }
+        /properties:/ { input = /input/; next }
+        /midi/ && port != "" && input { print port; exit }
+        { port = "" }'
+}
 
-wait_for 10 shot held "$voicing" "${chord[@]}" \
-    || fail "the held chord ${chord[*]} is not drawn as $voicing with its keys lit"
-keep held && mv "$work/held.png" "$artefact"
-echo "e2e: held chord drawn $(($(now_ms) - pressed_at)) ms after the press: $(tail -n 1 "$work/check.txt")"
+# host_run LABEL CLIENT SIZE COMMAND...: starts the host (whose JACK client is
+# CLIENT), sizes its window to SIZE (WxH; "-" leaves it as the host made it),
+# and checks an empty neck, the held chord and the empty neck after the release.
+# The host's output stays in LABEL.log, the held chord in LABEL-held.png.
+host_run() {
+    local label=$1 host_client=$2 size=$3 host_pid port chord_pid pressed_at released_at
+    shift 3
+    mkdir -p "$work/home-$label"
+    start "$label" env HOME="$work/home-$label" LV2_PATH="$lv2_dir" "$@"
+    host_pid=$(pid_of "$label")
+    log_names+=("$label")
 
-kill -USR1 "$chord_pid"
-wait_for 10 grep -q '^released' "$work/chord.log" || fail "the chord client did not release the chord"
-released_at=$(now_ms)
-# The fade lasts 0.5 s; allow the host's idle timer and a loaded machine 1.5 s more.
-sleep 0.7
-wait_for 2 shot after "$empty" \
-    || fail "the neck is not empty after the release fade"
-echo "e2e: empty neck $(($(now_ms) - released_at)) ms after the release: $(tail -n 1 "$work/check.txt")"
+    host_up() { alive "$host_pid" || return 0; [ -n "$(midi_input "$host_client")" ]; }
+    wait_for 30 host_up || fail "$label registered no MIDI input in 30 s"
+    alive "$host_pid" || fail "$label could not load $uri from $lv2_dir (it exited)"
+    port=$(midi_input "$host_client")
 
-alive "$jalv_pid" || fail "jalv.gtk3 died during the test"
+    window_up() { alive "$host_pid" || return 0; [ -n "$(editor_window)" ]; }
+    wait_for 30 window_up || fail "$label: the editor window never appeared"
+    alive "$host_pid" || fail "$label exited while opening the editor"
+    window=$(editor_window)
+    host_window=$(top_window "$window")
+    if [ "$size" != - ]; then
+        timeout 5 xdotool windowsize "$host_window" "${size%x*}" "${size#*x}" || fail "$label: xdotool could not size the window"
+        # Wait until the host's window has the size and the editor has followed it.
+        sized() { [ "$(geometry "$host_window" | awk '{ print $3 "x" $4 }')" = "$size" ]; }
+        wait_for 10 sized || fail "$label: the host's window did not take the size $size"
+        sleep 0.5
+        window=$(editor_window)
+    fi
+    echo "e2e: $label: MIDI input $port, window $(geometry "$host_window" | awk '{ print $3 "x" $4 }'), editor $(geometry "$window" | awk '{ print $3 "x" $4 }'), shown $(visible_crop)"
 
-# ---------------------------------------------------------------------------
-# The standalone app, played with the pointer alone. It gets a home of its own, so
-# it starts from the default settings and leaves the user's alone, and it must show
-# the notes whether or not it finds an audio device.
+    wait_for 15 shot "$label-before" "$empty" || fail "$label: the editor never showed an empty neck"
+    echo "e2e: $label: empty neck before the chord: $(tail -n 1 "$work/check.txt")"
 
-stop "$jalv_pid"
-for ((i = 0; i < ${#names[@]}; i++)); do [ "${names[$i]}" = jalv ] && pids[i]=""; done
+    start chord "$chord_bin" --connect "$port" --connect fretlumen_e2e_dump:input "${chord[@]}"
+    chord_pid=$(pid_of chord | tail -n 1)
+    chord_pressed() { grep -q '^pressed' "$work/chord.log" || ! alive "$chord_pid"; }
+    wait_for 15 chord_pressed && grep -q '^pressed' "$work/chord.log" \
+        || fail "$label: the chord client did not connect to $port and press the chord"
+    pressed_at=$(now_ms)
+
+    wait_for 10 shot "$label-held" "$voicing" "${chord[@]}" \
+        || fail "$label: the held chord ${chord[*]} is not drawn as $voicing with its keys lit"
+    keep "$label-held"
+    echo "e2e: $label: held chord drawn $(($(now_ms) - pressed_at)) ms after the press: $(tail -n 1 "$work/check.txt")"
+
+    kill -USR1 "$chord_pid"
+    wait_for 10 grep -q '^released' "$work/chord.log" || fail "$label: the chord client did not release the chord"
+    released_at=$(now_ms)
+    # The fade lasts 0.5 s; allow the host's idle timer and a loaded machine 1.5 s more.
+    sleep 0.7
+    wait_for 2 shot "$label-after" "$empty" || fail "$label: the neck is not empty after the release fade"
+    echo "e2e: $label: empty neck $(($(now_ms) - released_at)) ms after the release: $(tail -n 1 "$work/check.txt")"
+
+    alive "$host_pid" || fail "$label died during the test"
+    stop_named chord
+    stop_named "$label"
+}
+
+# stop_named NAME: stops every process of that name this test started.
+stop_named() {
+    local i
+    for ((i = 0; i < ${#names[@]}; i++)); do
+        if [ "${names[$i]}" = "$1" ] && [ -n "${pids[$i]}" ]; then
+            stop "${pids[$i]}"
+            pids[i]=""
+        fi
+    done
+}
+
+# jalv.gtk3 with its message dump: whatever the plug-in sends out is printed, and
+# it must be no MIDI (FRETLUMEN passes none on).
+host_run jalv-gtk3 fretlumen_e2e - jalv.gtk3 --dump --jack-name fretlumen_e2e --exact-jack-name "$uri"
+grep -q 'UI => Plugin' "$work/jalv-gtk3.log" || fail "jalv.gtk3 dumped no messages at all (is --dump still its option?)"
+if grep -q -i 'MidiEvent' "$work/jalv-gtk3.log"; then
+    grep -i -m 3 -B 2 -A 4 'MidiEvent' "$work/jalv-gtk3.log"
+    fail "the plug-in sent MIDI out (jalv.gtk3's dump above)"
+fi
+echo "e2e: jalv-gtk3: the plug-in's messages hold no MIDI"
+cp "$work/jalv-gtk3-held.png" "$artefact"
+
+# jalv.qt5 takes no options; its JACK client has the plug-in's name.
+if dpkg-query -W -f='${Status}' libqt5x11extras5 2> /dev/null | grep -q "install ok installed"; then
+    host_run jalv-qt5 FRETLUMEN - jalv.qt5 "$uri"
+else
+    echo "e2e: jalv-qt5: SKIPPED: libqt5x11extras5 is missing, without which jalv.qt5 cannot embed the editor"
+fi
 
 mkdir -p "$work/home"
 start app env HOME="$work/home" "$app_bin"
@@ -318,4 +396,7 @@ sleep 0.7
 wait_for 2 shot app-after "$empty" || fail "the neck is not empty after letting go of A"
 
 alive "$app_pid" || fail "the standalone app died during the test"
+stop_named app
+
+"$root/tests/host/ardour_test.sh" "$build" || fail "the Ardour session test failed"
 echo "e2e: passed in $((($(now_ms) - started + 500) / 1000)) s; screenshots of the held chord: $artefact, $app_artefact"

@@ -15,6 +15,7 @@ test_packages=(
     xvfb xauth x11-utils xdotool imagemagick
     clang libfuzzer-14-dev libclang-rt-14-dev
     jackd2 libjack-jackd2-dev jalv lilv-utils
+    libqt5x11extras5 ardour
     openttd-openmsx
 )
 

@@ -8,16 +8,19 @@
 // up ("x,3,2,0,x,x"; "x,x,x,x,x,x" for an empty neck). NOTEs are the held MIDI
 // notes that must be lit on the keyboard strip (none: nothing lit).
 //
-// The editor draws in a 1120 x 760 design space stretched to the window, so
-// every probe below is a design coordinate scaled by window size / design size.
-// Default view: right-handed, 12 frets starting at fret 1, labels on.
+// The editor draws its 1120 x 760 design space scaled by the smaller of
+// width / 1120 and height / 760 and centred in its window, the margin left over in
+// the background colour; every probe below is a design coordinate put through
+// that transform. Default view: right-handed, 12 frets starting at fret 1, labels on.
 //
 // Probes:
 // - every string at the open-string column and at frets 1-12: a marker body
 //   (four points 13 units from the centre, clear of the label text and the
 //   string line) and its amber ring where SHAPE plays, else the board (or the
 //   background left of the nut) at the two points above and below the centre;
-// - every key of the keyboard strip: amber when held, its own colour when not.
+// - every key of the keyboard strip: amber when held, its own colour when not;
+// - the background just inside the picture's bottom corners, and the middle of
+//   each margin band: so the whole picture lies inside the window.
 // Prints every failing probe and a summary; exit code 0 only when all pass.
 //
 // With --key it prints where to click key NOTE of the keyboard strip, as it is with
@@ -148,13 +151,29 @@ bool readPpm (const char* path, Image& image)
     return bool (in);
 }
 
+/** Where the design lies in a window of width x height pixels. */
+struct Placement
+{
+    double scale, left, top;
+
+    Placement (int width, int height)
+        : scale (std::min (width / designWidth, height / designHeight)), left ((width - designWidth * scale) / 2),
+          top ((height - designHeight * scale) / 2)
+    {
+    }
+
+    double x (double designX) const { return left + designX * scale; }
+    double y (double designY) const { return top + designY * scale; }
+};
+
 struct Checker
 {
     const Image& image;
+    const Placement placement{ image.width, image.height };
     int probes = 0, failures = 0;
 
-    int px (double x) const { return int (std::floor (x * image.width / designWidth)); }
-    int py (double y) const { return int (std::floor (y * image.height / designHeight)); }
+    int px (double x) const { return int (std::floor (placement.x (x))); }
+    int py (double y) const { return int (std::floor (placement.y (y))); }
 
     void expect (bool ok, const std::string& what, double x, double y, Rgb got, const std::string& wanted)
     {
@@ -248,7 +267,8 @@ int printKeyCentre (int argc, char** argv)
                       design::keyboardRange ({}).first, design::keyboardRange ({}).second);
         return 2;
     }
-    std::printf ("%d %d\n", int (x * width / designWidth), int (y * height / designHeight));
+    const Placement placement (width, height);
+    std::printf ("%d %d\n", int (placement.x (x)), int (placement.y (y)));
     return 0;
 }
 } // namespace
@@ -327,6 +347,27 @@ int main (int argc, char** argv)
         check.colour (key + (isHeld (n) ? " lit" : " unlit"), k.x + k.w / 2, 672, isHeld (n) ? amber : whiteKey,
                       keyTolerance);
         ++i;
+    }
+
+    // The picture's bottom corners, clear of the controls and the resize corner, are
+    // background; so is the middle of any margin the proportions leave.
+    check.colour ("background at the bottom left", 6, designHeight - 6, underlay (6, designHeight - 6), boardTolerance);
+    check.colour ("background right of the bottom row", designWidth - 6, designHeight - 40,
+                  underlay (designWidth - 6, designHeight - 40), boardTolerance);
+    constexpr int minMargin = 4; // pixels; a thinner band is rounding
+    const auto& place = check.placement;
+    const Rgb margin = backgroundBottom;
+    if (place.left >= minMargin)
+    {
+        check.colour ("left margin", -place.left / 2 / place.scale, designHeight / 2, margin, boardTolerance);
+        check.colour ("right margin", designWidth + place.left / 2 / place.scale, designHeight / 2, margin,
+                      boardTolerance);
+    }
+    if (place.top >= minMargin)
+    {
+        check.colour ("top margin", designWidth / 2, -place.top / 2 / place.scale, margin, boardTolerance);
+        check.colour ("bottom margin", designWidth / 2, designHeight + place.top / 2 / place.scale, margin,
+                      boardTolerance);
     }
 
     std::printf ("%d of %d pixel probes passed (%dx%d window)\n", check.probes - check.failures, check.probes,
