@@ -684,8 +684,8 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
                 if (std::fpclassify (buffer.getSample (ch, i)) != FP_ZERO)
                     return "the output is not silent";
 
-        if (before.data != pending.data)
-            return "processBlock changed the MIDI buffer";
+        if (!pending.isEmpty())
+            return "processBlock passed MIDI on";
 
         const auto lastOffset = std::max (0, numSamples - 1);
         const TimeWindow start{ t0, t1 + slack };
@@ -703,7 +703,7 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
 
         auto hadEvent = false;
 
-        for (const auto event : pending)
+        for (const auto event : before)
         {
             if (event.numBytes < 1)
                 continue;
