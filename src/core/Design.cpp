@@ -18,5 +18,5 @@ std::pair<int, int> fretlumen::design::keyboardRange (const std::vector<int>& he
         return { lo, hi };
 
     // ...or, when the held notes do not fit that, whole octaves from the lowest to the highest.
-    return { 12 * (a / 12), std::min (12 * (b / 12) + 11, 127) };
+    return { 12 * (a / 12), std::min (12 * (b / 12) + 11, highestNote) };
 }

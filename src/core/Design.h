@@ -99,16 +99,20 @@ constexpr bool outsideView (float x)
     return x < 0.0f || x > (float)width;
 }
 
+/** The frets a 12-fret view shows, and the highest first fret from which it still ends at the top fret. */
+inline constexpr int shortSpan = 12;
+inline constexpr int lastFirstFret = highestFret - shortSpan + 1;
+
 /** Which frets the neck shows and which way round. */
 struct NeckView
 {
-    int span = 12;  // visible frets
+    int span = shortSpan; // visible frets
     int first = 1;  // lowest visible fret
     bool mirrored = false;
 
     static NeckView of (bool twentyFour, int firstFret, bool leftHanded)
     {
-        return { twentyFour ? 24 : 12, twentyFour ? 1 : firstFret, leftHanded };
+        return { twentyFour ? highestFret : shortSpan, twentyFour ? 1 : firstFret, leftHanded };
     }
 
     // So that the last wire of either span lands on the board's right edge.
@@ -150,7 +154,7 @@ inline constexpr Rect keyboardStrip{ keyboardLeft, blackKeyTop, keyboardWidth, w
 
 constexpr bool isBlackKey (int note)
 {
-    switch (((note % 12) + 12) % 12)
+    switch (pitchClass (note))
     {
     case 1:
     case 3:
@@ -161,6 +165,16 @@ constexpr bool isBlackKey (int note)
     default:
         return false;
     }
+}
+
+/** How many white keys a strip from lowest to highest has. */
+constexpr int whiteKeyCount (int lowest, int highest)
+{
+    int count = 0;
+    for (int n = lowest; n <= highest; ++n)
+        if (!isBlackKey (n))
+            ++count;
+    return count;
 }
 
 /** Lowest and highest note of the keyboard strip for the held notes: four octaves

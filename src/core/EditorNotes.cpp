@@ -22,7 +22,7 @@ void EditorNotes::release (int note, double now)
 //==============================================================================
 void EditorNotes::toggleKey (int note, input::KeyRange shown, double now)
 {
-    if (note < 0 || note > 127)
+    if (!isMidiNote (note))
         return;
 
     auto& latched = keyLatched[(size_t)note];
@@ -46,7 +46,7 @@ void EditorNotes::toggleKey (int note, input::KeyRange shown, double now)
 
 void EditorNotes::togglePosition (const Position& p, double now)
 {
-    if (p.string < 0 || p.string > 5 || p.note < 0 || p.note > 127)
+    if (p.string < 0 || p.string >= numStrings || !isMidiNote (p.note))
         return;
 
     const auto s = (size_t)p.string;

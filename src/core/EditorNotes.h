@@ -66,7 +66,7 @@ private:
 
     NoteTracker tracker;
 
-    std::array<bool, 128> keyLatched{};
+    std::array<bool, numNotes> keyLatched{};
     int keysLatched = 0;
     input::KeyRange frozen{};
 

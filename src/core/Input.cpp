@@ -13,25 +13,13 @@ bool contains (const design::Rect& r, float x, float y)
     return x >= r.x && x < r.right() && y >= r.y && y < r.bottom();
 }
 
-int whiteKeysIn (KeyRange range)
-{
-    int count = 0;
-
-    for (int n = range.first; n <= range.second; ++n)
-        if (!design::isBlackKey (n))
-            ++count;
-
-    return count;
-}
-
-constexpr int semitones = 12, highestNote = 127;
 } // namespace
 
 //==============================================================================
 int keyAt (float x, float y, KeyRange range)
 {
     const auto [lo, hi] = range;
-    const int whiteKeys = whiteKeysIn (range);
+    const int whiteKeys = design::whiteKeyCount (lo, hi);
 
     if (whiteKeys == 0)
         return -1;
@@ -86,7 +74,7 @@ std::optional<Position> positionAt (float x, float y, const design::NeckView& vi
             if (unmirrored >= view.wireLine (k) && unmirrored < view.wireLine (k + 1))
                 fret = view.first + k;
 
-    if (fret < 0 || fret > fretlumen::highestFret)
+    if (!isFret (fret))
         return std::nullopt;
 
     return Position{ string, fret, tuning[(size_t)string] + fret };
@@ -112,8 +100,8 @@ int typedKey (int slot)
 
 int shiftedOctave (int first, int step)
 {
-    const int shifted = first + semitones * step;
-    return shifted < 0 || shifted > highestNote - semitones ? first : shifted;
+    const int shifted = first + semitonesPerOctave * step;
+    return shifted < 0 || shifted > highestNote - semitonesPerOctave ? first : shifted;
 }
 
 } // namespace fretlumen::input

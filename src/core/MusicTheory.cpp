@@ -10,16 +10,7 @@ namespace fretlumen
 
 namespace
 {
-constexpr int semitonesPerOctave = 12;
-constexpr int numStrings = 6;
-constexpr int maxSpan = 4; // highest minus lowest fretted note a hand can cover
 constexpr int minChordNotes = 3;
-
-int pitchClass (int note)
-{
-    const int remainder = note % semitonesPerOctave;
-    return remainder < 0 ? remainder + semitonesPerOctave : remainder;
-}
 
 // Floor division, so that notes below 0 still fall into the octave their pitch class belongs to.
 std::int64_t octaveIndex (int note)
@@ -155,7 +146,7 @@ struct PlacementSearch
 
             const int newLo = p.fret >= 1 ? std::min (lo, p.fret) : lo;
             const int newHi = p.fret >= 1 ? std::max (hi, p.fret) : hi;
-            if (newHi >= 1 && newHi - newLo > maxSpan)
+            if (newHi >= 1 && !withinSpan (newLo, newHi))
                 continue;
 
             slot = p.fret;
@@ -167,14 +158,26 @@ struct PlacementSearch
 } // namespace
 
 //==============================================================================
+Spelling spelling (int note, bool flats)
+{
+    // The letter of each pitch class, and of the key above for the flat spelling of a black key.
+    static constexpr char natural[semitonesPerOctave]{ 'C', 'C', 'D', 'D', 'E', 'F', 'F', 'G', 'G', 'A', 'A', 'B' };
+    static constexpr bool black[semitonesPerOctave]{ false, true,  false, true,  false, false,
+                                                     true,  false, true,  false, true,  false };
+    const int pc = pitchClass (note);
+    const int octave = (int)octaveIndex (note) - 1;
+    if (!black[pc])
+        return { natural[pc], 0, octave };
+    return flats ? Spelling{ natural[pc + 1], -1, octave } : Spelling{ natural[pc], +1, octave };
+}
+
 std::string pitchName (int note, bool flats)
 {
-    static constexpr const char* sharp[semitonesPerOctave]{ "C",  "C#", "D",  "D#", "E",  "F",
-                                                            "F#", "G",  "G#", "A",  "A#", "B" };
-    static constexpr const char* flat[semitonesPerOctave]{ "C",  "Db", "D",  "Eb", "E",  "F",
-                                                           "Gb", "G",  "Ab", "A",  "Bb", "B" };
-    const int pc = pitchClass (note);
-    return flats ? flat[pc] : sharp[pc];
+    const Spelling spelt = spelling (note, flats);
+    std::string name (1, spelt.step);
+    if (spelt.alter != 0)
+        name += spelt.alter > 0 ? '#' : 'b';
+    return name;
 }
 
 std::string noteName (int note, int middleC, bool flats)
@@ -190,13 +193,29 @@ std::vector<Position> positions (int note, const Tuning& tuning)
 {
     std::vector<Position> result;
     for (int s = 0; s < numStrings; ++s)
-    {
-        // 64-bit difference: any int note and tuning value is accepted without overflow.
-        const std::int64_t fret = (std::int64_t)note - tuning[(size_t)s];
-        if (fret >= 0 && fret <= highestFret)
-            result.push_back ({ s, (int)fret, note });
-    }
+        if (const int fret = fretOf (note, tuning[(size_t)s]); fret >= 0)
+            result.push_back ({ s, fret, note });
     return result;
+}
+
+int fretOf (int note, int openString)
+{
+    // 64-bit difference: any int note and tuning value is accepted without overflow.
+    const std::int64_t fret = (std::int64_t)note - openString;
+    return fret >= 0 && fret <= highestFret ? (int)fret : -1;
+}
+
+bool onTheNeck (int note, const Tuning& tuning)
+{
+    return std::any_of (tuning.begin(), tuning.end(), [note] (int open) { return fretOf (note, open) >= 0; });
+}
+
+int stringOf (const Shape& shape, int note, const Tuning& tuning)
+{
+    for (int s = 0; s < numStrings; ++s)
+        if (const int fret = shape.frets[(size_t)s]; fret >= 0 && (std::int64_t)tuning[(size_t)s] + fret == note)
+            return s;
+    return -1;
 }
 
 //==============================================================================

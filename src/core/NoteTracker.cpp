@@ -43,7 +43,7 @@ Snapshot merge (const Snapshot& a, const Snapshot& b)
 //==============================================================================
 void NoteTracker::refreshNote (int note, double time)
 {
-    if (note < 0 || note > 127)
+    if (!isMidiNote (note))
         return;
 
     const auto n = (size_t)note;
@@ -59,8 +59,8 @@ void NoteTracker::refreshAll (double time)
 {
     // Counts read channel by channel (one contiguous row at a time) as plain ors of
     // whole rows, one array per element type, so they vectorise.
-    std::array<std::uint32_t, 128> pressed{};
-    std::array<std::uint8_t, 128> kept{};
+    std::array<std::uint32_t, numNotes> pressed{};
+    std::array<std::uint8_t, numNotes> kept{};
 
     for (const auto& row : down)
         for (size_t n = 0; n < pressed.size(); ++n)
@@ -108,7 +108,7 @@ void NoteTracker::noteOff (int channel, int note, double time)
 
 void NoteTracker::cc (int channel, int controller, int value, double time)
 {
-    if (channel < 1 || channel > 16 || !passes (channel))
+    if (channel < 1 || channel > numChannels || !passes (channel))
         return;
 
     const auto i = (size_t)(channel - 1);

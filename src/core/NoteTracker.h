@@ -3,12 +3,17 @@
 // The note tracker: turns the MIDI stream into one displayed state per note.
 // Plain C++17, no JUCE. Audio thread only; fixed arrays, never allocates.
 
+#include "core/MusicTheory.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
 
 namespace fretlumen
 {
+
+/** MIDI channels are numbered 1 to numChannels. */
+inline constexpr int numChannels = 16;
 
 //==============================================================================
 /** One note's displayed state. releasedAt is in milliseconds on the editor's
@@ -27,7 +32,7 @@ struct NoteVisual
 };
 
 /** One NoteVisual per MIDI note 0..127. */
-using Snapshot = std::array<NoteVisual, 128>;
+using Snapshot = std::array<NoteVisual, numNotes>;
 
 /** Two sources of notes as one picture: a note sounds while either source holds it,
     and a note neither holds fades from the later of the two releases. */
@@ -58,12 +63,12 @@ struct NoteTracker
     static constexpr std::uint32_t maxCount = 0xffffffffu;
 
     // Decoded MIDI is always in range; this keeps other callers from indexing past the arrays.
-    static bool isValid (int channel, int note) { return channel >= 1 && channel <= 16 && note >= 0 && note < 128; }
+    static bool isValid (int channel, int note) { return channel >= 1 && channel <= numChannels && isMidiNote (note); }
 
     Snapshot visuals{};
-    std::array<std::array<std::uint32_t, 128>, 16> down{};
-    std::array<std::array<bool, 128>, 16> sustained{};
-    std::array<bool, 16> pedal{};
+    std::array<std::array<std::uint32_t, numNotes>, numChannels> down{};
+    std::array<std::array<bool, numNotes>, numChannels> sustained{};
+    std::array<bool, numChannels> pedal{};
     int channelFilter = 0; // 0 = all channels
     bool followSustain = false;
 

@@ -60,8 +60,8 @@ private:
 
     // The mirror: written by the audio thread, read by the consumer; sequentially
     // consistent stores and loads, bracketed by the sequence counter.
-    std::array<std::atomic<bool>, 128> mirrorHeld{};
-    std::array<std::atomic<double>, 128> mirrorReleasedAt{};
+    std::array<std::atomic<bool>, numNotes> mirrorHeld{};
+    std::array<std::atomic<double>, numNotes> mirrorReleasedAt{};
 
     // The audio thread's plain copy of what the mirror holds (it is the mirror's only
     // writer), so that finding the changed notes needs no atomic loads. Audio thread only.

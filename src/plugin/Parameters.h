@@ -3,6 +3,10 @@
 // The plug-in's parameters: their IDs, their ranges and the layout the host sees.
 // Every reader and writer names a parameter through these constants.
 
+#include "core/Design.h"
+#include "core/MusicTheory.h"
+#include "core/NoteTracker.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
@@ -34,10 +38,10 @@ struct IntRange
     int min, max;
 };
 
-inline constexpr IntRange openString{ 0, 103 }; // up to 103 so the top fret is still a MIDI note
-inline constexpr IntRange channelNumber{ 0, 16 }; // 0 = all channels
+inline constexpr IntRange openString{ 0, highestOpenString };
+inline constexpr IntRange channelNumber{ 0, numChannels }; // 0 = all channels
 inline constexpr IntRange middleCOctave{ 3, 5 };
-inline constexpr IntRange firstFretShown{ 1, 13 };
+inline constexpr IntRange firstFretShown{ 1, design::lastFirstFret };
 
 /** Values of the "view" and "zoom" choices. */
 inline constexpr int playableShape = 0, allPositions = 1;

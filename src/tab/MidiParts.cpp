@@ -1,5 +1,7 @@
 #include "tab/MidiParts.h"
 
+#include "core/NoteTracker.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -11,9 +13,6 @@ namespace fretlumen::tab
 
 namespace
 {
-constexpr int numChannels = 16;
-constexpr int numPitches = 128;
-
 // A tempo event carries three bytes of microseconds per quarter note; JUCE reads three bytes
 // whatever the event's length says, so shorter ones are left out before they are read.
 constexpr int tempoBytes = 3;
@@ -90,7 +89,7 @@ public:
     void finish (When last)
     {
         for (int channel = 1; channel <= numChannels; ++channel)
-            for (int pitch = 0; pitch < numPitches; ++pitch)
+            for (int pitch = 0; pitch < numNotes; ++pitch)
                 noteOff (channel, pitch, last);
     }
 
@@ -98,9 +97,9 @@ public:
     std::map<int, std::vector<PartNote>> notes;
 
 private:
-    static size_t index (int channel, int pitch) { return (size_t)((channel - 1) * numPitches + pitch); }
+    static size_t index (int channel, int pitch) { return (size_t)((channel - 1) * numNotes + pitch); }
 
-    std::array<std::optional<When>, numChannels * numPitches> open{};
+    std::array<std::optional<When>, numChannels * numNotes> open{};
 };
 
 /** The code points of strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF),
@@ -222,7 +221,7 @@ Score scoreOf (const juce::MidiFile& file, int format)
             last.seconds = std::max (last.seconds, when.seconds);
 
             // Data bytes of 128 and above break the format; such a note is no note.
-            const bool validNote = message.getRawDataSize() >= 3 && message.getNoteNumber() < numPitches;
+            const bool validNote = message.getRawDataSize() >= 3 && message.getNoteNumber() < numNotes;
             if (message.isNoteOn() && validNote)
                 pairing.noteOn (message.getChannel(), message.getNoteNumber(), when);
             else if (message.isNoteOff() && validNote)

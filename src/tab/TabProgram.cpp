@@ -1,5 +1,6 @@
 #include "tab/TabProgram.h"
 
+#include "core/NoteTracker.h"
 #include "tab/MidiParts.h"
 #include "notation/TabJson.h"
 #include "notation/TabMusicXml.h"
@@ -21,8 +22,6 @@ namespace fretlumen::tab
 namespace
 {
 constexpr const char* programName = "fretlumen-tab";
-constexpr int highestOpenString = 103; // the tuning range of the plug-in
-constexpr int numChannels = 16;
 
 constexpr const char* usage = R"(Usage: fretlumen-tab [OPTIONS] FILE.mid
 Turns the notes of a standard MIDI file (format 0 or 1) into guitar tablature:

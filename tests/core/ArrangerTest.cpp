@@ -53,14 +53,6 @@ Notes sounded (const Shape& shape, const Tuning& tuning)
     return notes;
 }
 
-int stringOf (const Shape& shape, int note, const Tuning& tuning)
-{
-    for (size_t s = 0; s < 6; ++s)
-        if (shape.frets[s] >= 0 && tuning[s] + shape.frets[s] == note)
-            return (int)s;
-    return -1;
-}
-
 bool has (const Notes& notes, int note)
 {
     return std::find (notes.begin(), notes.end(), note) != notes.end();

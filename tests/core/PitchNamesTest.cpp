@@ -87,5 +87,28 @@ TEST (NoteName, extremeArgumentsDoNotOverflow)
     EXPECT_EQ (noteName (INT_MIN, INT_MIN, false), "E-2326440624"); // floor(-2^31 / 12) - 2^31 - 5
 }
 
+TEST (Spelling, givesTheLetterTheAlterationAndTheScientificOctave)
+{
+    struct Case
+    {
+        int note;
+        bool flats;
+        Spelling spelt;
+    };
+    const Case cases[]{
+        { 60, false, { 'C', 0, 4 } }, { 61, false, { 'C', 1, 4 } },  { 61, true, { 'D', -1, 4 } },
+        { 59, true, { 'B', 0, 3 } },  { 70, true, { 'B', -1, 4 } },  { 40, false, { 'E', 0, 2 } },
+        { 0, false, { 'C', 0, -1 } }, { -1, false, { 'B', 0, -2 } }, { 127, false, { 'G', 0, 9 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.note);
+        const Spelling spelt = spelling (c.note, c.flats);
+        EXPECT_EQ (spelt.step, c.spelt.step);
+        EXPECT_EQ (spelt.alter, c.spelt.alter);
+        EXPECT_EQ (spelt.octave, c.spelt.octave);
+    }
+}
+
 } // namespace
 } // namespace fretlumen

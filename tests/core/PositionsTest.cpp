@@ -61,6 +61,20 @@ TEST (Positions, listsEveryStringWithinFretsZeroToTwentyFourInStringOrder)
     {
         SCOPED_TRACE (c.label);
         EXPECT_EQ (positions (c.note, c.tuning), c.expected);
+        EXPECT_EQ (onTheNeck (c.note, c.tuning), !c.expected.empty());
+    }
+}
+
+TEST (StringOf, findsTheStringAShapePlaysANoteOn)
+{
+    Shape cMajor;
+    cMajor.frets = { -1, 3, 2, 0, 1, 0 }; // C E G C E
+    const std::pair<int, int> cases[]{ { 48, 1 }, { 52, 2 },  { 55, 3 },  { 60, 4 },
+                                       { 64, 5 }, { 40, -1 }, { 45, -1 }, { 61, -1 } };
+    for (const auto& [note, string] : cases)
+    {
+        SCOPED_TRACE (note);
+        EXPECT_EQ (stringOf (cMajor, note, standard), string);
     }
 }
 
