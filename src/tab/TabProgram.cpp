@@ -6,6 +6,7 @@
 #include "notation/TabMusicXml.h"
 #include "notation/TabText.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,23 +23,6 @@ namespace fretlumen::tab
 namespace
 {
 constexpr const char* programName = "fretlumen-tab";
-
-constexpr const char* usage = R"(Usage: fretlumen-tab [OPTIONS] FILE.mid
-Turns the notes of a standard MIDI file (format 0 or 1) into guitar tablature:
-every pitch exact, and the hand's travel least over the whole piece.
-
-  --tuning T    standard (the default), dropD, dadgad, or six MIDI notes 0-103,
-                lowest string first, e.g. 38,45,50,55,59,64
-  --track N     only track N (1 is the first track in the file)
-  --channel N   only MIDI channel N (1-16); without it every channel but 10 (drums)
-  --format F    text (the default), json or musicxml
-  -o FILE       write to FILE instead of standard output
-  --help        show this help
-  --version     show the version
-
-Each track and channel with notes becomes a part of its own. On an error the
-program prints one line, writes no file and exits with status 2.
-)";
 
 enum class Format
 {
@@ -87,17 +71,120 @@ std::optional<Format> formatNamed (const std::string& name)
     return std::nullopt;
 }
 
+//==============================================================================
+/** One command-line option: its names, its lines in the usage and what it does. */
+struct Option
+{
+    std::array<const char*, 2> names; // the second may be null
+    bool takesValue;
+    const char* help;
+
+    /** Applies the option (value is empty for one that takes none); returns the error, empty when accepted. */
+    std::string (*apply) (Options& options, const std::string& value, const std::string& name);
+};
+
+const Option optionTable[]{
+    { { "--tuning", nullptr },
+      true,
+      "  --tuning T    standard (the default), dropD, dadgad, or six MIDI notes 0-103,\n"
+      "                lowest string first, e.g. 38,45,50,55,59,64\n",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          const auto tuning = parseTuning (value);
+          if (!tuning)
+              return "bad tuning '" + value + "': use standard, dropD, dadgad or six MIDI notes 0-" +
+                     std::to_string (highestOpenString) + " such as 40,45,50,55,59,64";
+          options.tuning = *tuning;
+          return {};
+      } },
+    { { "--track", nullptr },
+      true,
+      "  --track N     only track N (1 is the first track in the file)\n",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          const auto track = wholeNumber (value, 1, std::numeric_limits<int>::max());
+          if (!track)
+              return "--track needs a track number from 1 up, not '" + value + "'";
+          options.choice.track = *track;
+          return {};
+      } },
+    { { "--channel", nullptr },
+      true,
+      "  --channel N   only MIDI channel N (1-16); without it every channel but 10 (drums)\n",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          const auto channel = wholeNumber (value, 1, numChannels);
+          if (!channel)
+              return "--channel needs a MIDI channel from 1 to " + std::to_string (numChannels) + ", not '" + value +
+                     "'";
+          options.choice.channel = *channel;
+          return {};
+      } },
+    { { "--format", nullptr },
+      true,
+      "  --format F    text (the default), json or musicxml\n",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          const auto format = formatNamed (value);
+          if (!format)
+              return "unknown format '" + value + "': use text, json or musicxml";
+          options.format = *format;
+          return {};
+      } },
+    { { "-o", "--output" },
+      true,
+      "  -o FILE       write to FILE instead of standard output\n",
+      [] (Options& options, const std::string& value, const std::string& name) -> std::string
+      {
+          if (value.empty())
+              return "missing file name for " + name;
+          options.output = value;
+          return {};
+      } },
+    { { "--help", "-h" },
+      false,
+      "  --help        show this help\n",
+      [] (Options& options, const std::string&, const std::string&) -> std::string
+      {
+          options.help = true;
+          return {};
+      } },
+    { { "--version", nullptr },
+      false,
+      "  --version     show the version\n",
+      [] (Options& options, const std::string&, const std::string&) -> std::string
+      {
+          options.version = true;
+          return {};
+      } },
+};
+
+const Option* optionNamed (const std::string& name)
+{
+    for (const Option& option : optionTable)
+        for (const char* alias : option.names)
+            if (alias != nullptr && name == alias)
+                return &option;
+    return nullptr;
+}
+
+std::string usage()
+{
+    std::string text = "Usage: fretlumen-tab [OPTIONS] FILE.mid\n"
+                       "Turns the notes of a standard MIDI file (format 0 or 1) into guitar tablature:\n"
+                       "every pitch exact, and the hand's travel least over the whole piece.\n\n";
+    for (const Option& option : optionTable)
+        text += option.help;
+    return text + "\nEach track and channel with notes becomes a part of its own. On an error the\n"
+                  "program prints one line, writes no file and exits with status 2.\n";
+}
+
 Parsed parse (const std::vector<std::string>& args)
 {
     Parsed parsed;
     Options& options = parsed.options;
-    const auto fail = [&parsed] (std::string error)
-    {
-        parsed.error = std::move (error);
-        return parsed;
-    };
 
-    for (size_t i = 0; i < args.size(); ++i)
+    for (size_t i = 0; i < args.size() && parsed.error.empty(); ++i)
     {
         std::string arg = args[i];
         std::optional<std::string> value;
@@ -109,82 +196,26 @@ Parsed parse (const std::vector<std::string>& args)
             arg = arg.substr (0, equals);
         }
 
-        const auto takeValue = [&]() -> std::optional<std::string>
+        if (const Option* option = optionNamed (arg))
         {
-            if (value)
-                return value;
-            if (i + 1 < args.size())
-                return args[++i];
-            return std::nullopt;
-        };
+            if (option->takesValue && !value && i + 1 < args.size())
+                value = args[++i];
 
-        if (arg == "--help" || arg == "-h")
-        {
-            options.help = true;
-        }
-        else if (arg == "--version")
-        {
-            options.version = true;
-        }
-        else if (arg == "--tuning" || arg == "--track" || arg == "--channel" || arg == "--format" || arg == "-o" ||
-                 arg == "--output")
-        {
-            const auto given = takeValue();
-            if (!given)
-                return fail ("missing value for " + arg);
-
-            if (arg == "--tuning")
-            {
-                const auto tuning = parseTuning (*given);
-                if (!tuning)
-                    return fail ("bad tuning '" + *given +
-                                 "': use standard, dropD, dadgad or six MIDI notes 0-103 such as 40,45,50,55,59,64");
-                options.tuning = *tuning;
-            }
-            else if (arg == "--track")
-            {
-                const auto track = wholeNumber (*given, 1, std::numeric_limits<int>::max());
-                if (!track)
-                    return fail ("--track needs a track number from 1 up, not '" + *given + "'");
-                options.choice.track = *track;
-            }
-            else if (arg == "--channel")
-            {
-                const auto channel = wholeNumber (*given, 1, numChannels);
-                if (!channel)
-                    return fail ("--channel needs a MIDI channel from 1 to 16, not '" + *given + "'");
-                options.choice.channel = *channel;
-            }
-            else if (arg == "--format")
-            {
-                const auto format = formatNamed (*given);
-                if (!format)
-                    return fail ("unknown format '" + *given + "': use text, json or musicxml");
-                options.format = *format;
-            }
+            if (option->takesValue && !value)
+                parsed.error = "missing value for " + arg;
             else
-            {
-                if (given->empty())
-                    return fail ("missing file name for " + arg);
-                options.output = *given;
-            }
+                parsed.error = option->apply (options, option->takesValue ? *value : std::string(), arg);
         }
         else if (value || (arg.size() > 1 && arg[0] == '-'))
-        {
-            return fail ("unknown option '" + args[i] + "' (see --help)");
-        }
+            parsed.error = "unknown option '" + args[i] + "' (see --help)";
         else if (!options.input.empty())
-        {
-            return fail ("more than one MIDI file given: '" + options.input + "' and '" + arg + "'");
-        }
+            parsed.error = "more than one MIDI file given: '" + options.input + "' and '" + arg + "'";
         else
-        {
             options.input = arg;
-        }
     }
 
-    if (!options.help && !options.version && options.input.empty())
-        return fail ("no MIDI file given (see --help)");
+    if (parsed.error.empty() && !options.help && !options.version && options.input.empty())
+        parsed.error = "no MIDI file given (see --help)";
     return parsed;
 }
 
@@ -249,7 +280,7 @@ int runTab (const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const Options& options = parsed.options;
     if (options.help)
     {
-        out << usage;
+        out << usage();
         return 0;
     }
     if (options.version)
