@@ -61,7 +61,7 @@ std::optional<Position> positionAt (float x, float y, const design::NeckView& vi
 {
     const auto string = 5 - (int)std::lround ((y - design::topStringY) / design::stringSpacing);
 
-    if (string < 0 || string > 5 || std::abs (y - design::stringY (string)) > design::stringSpacing / 2)
+    if (string < 0 || string >= numStrings || std::abs (y - design::stringY (string)) > design::stringSpacing / 2)
         return std::nullopt;
 
     const float unmirrored = view.mirror (x); // the mirror is its own inverse

@@ -110,9 +110,9 @@ double BeatClock::beatAt (double seconds) const
     return onsets.empty() ? 0.0 : onsets.back().second;
 }
 
-std::array<int, 6> struckFrets (const Column& column, const Tuning& tuning)
+std::array<int, numStrings> struckFrets (const Column& column, const Tuning& tuning)
 {
-    std::array<int, 6> struck{ -1, -1, -1, -1, -1, -1 };
+    std::array<int, numStrings> struck{ -1, -1, -1, -1, -1, -1 };
     for (size_t s = 0; s < struck.size(); ++s)
     {
         const int fret = column.shape.frets[s];

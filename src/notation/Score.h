@@ -109,6 +109,6 @@ private:
 
 /** The notes a column strikes: the placed notes starting there, or every placed note of a
     re-fretted column. Indexed by string; -1 where the column strikes nothing. */
-std::array<int, 6> struckFrets (const Column& column, const Tuning& tuning);
+std::array<int, numStrings> struckFrets (const Column& column, const Tuning& tuning);
 
 } // namespace fretlumen::tab

@@ -9,8 +9,6 @@ namespace fretlumen::tab
 
 namespace
 {
-constexpr size_t numStrings = 6;
-
 // Tab characters per system after the string names; wider bars are broken between columns.
 constexpr size_t systemWidth = 80;
 
@@ -252,9 +250,9 @@ void writePart (std::string& out, const ArrangedPart& arranged, size_t index, co
 }
 } // namespace
 
-std::array<std::string, 6> stringNames (const Tuning& tuning)
+std::array<std::string, numStrings> stringNames (const Tuning& tuning)
 {
-    std::array<std::string, 6> names;
+    std::array<std::string, numStrings> names;
     for (size_t s = 0; s < numStrings; ++s)
         names[s] = pitchName (tuning[s], false);
 
