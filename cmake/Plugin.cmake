@@ -35,6 +35,7 @@ set(FRETLUMEN_SOURCES
     src/plugin/Parameters.cpp
     src/plugin/SavedState.cpp
     src/plugin/PluginProcessor.cpp
+    src/plugin/EditorFactory.cpp
     src/editor/ControlsPanel.cpp
     src/editor/DisplayModel.cpp
     src/editor/EditorLookAndFeel.cpp

@@ -1,7 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
 #include "plugin/Parameters.h"
-#include "editor/PluginEditor.h"
 #include "plugin/SavedState.h"
 
 #include <algorithm>
@@ -162,7 +161,7 @@ bool FretlumenProcessor::producesMidi() const
 }
 juce::AudioProcessorEditor* FretlumenProcessor::createEditor()
 {
-    return new FretlumenEditor (*this);
+    return createFretlumenEditor (*this);
 }
 bool FretlumenProcessor::hasEditor() const
 {

@@ -85,3 +85,8 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretlumenProcessor)
 };
+
+/** A new editor for the processor. Only plugin/EditorFactory.cpp, which defines it, includes the
+    editor: the processor's files know the editor by this alone, so the two never include each other. */
+juce::AudioProcessorEditor* createFretlumenEditor (FretlumenProcessor& processor);
+

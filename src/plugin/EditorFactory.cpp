@@ -1,0 +1,7 @@
+#include "editor/PluginEditor.h"
+#include "plugin/PluginProcessor.h"
+
+juce::AudioProcessorEditor* createFretlumenEditor (FretlumenProcessor& processor)
+{
+    return new FretlumenEditor (processor);
+}
