@@ -12,24 +12,18 @@ namespace
 // Number boxes of the sliders at the design size, width and height.
 constexpr std::pair<int, int> firstFretBox{ 40, 22 }, stringBox{ 50, 24 };
 
+// The tuning selector's items after the first: the presets in order, then "Custom tuning".
+const std::array<const Tuning*, 3> presets{ &standard, &dropD, &dadgad };
+constexpr int customTuningId = (int)presets.size() + 1;
+
 /** Combo-box id of the preset the tuning equals exactly, else the "Custom tuning" id. */
 int presetId (const Tuning& tuning)
 {
-    if (tuning == standard)
-        return 1;
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (tuning == *presets[i])
+            return (int)i + 1;
 
-    if (tuning == dropD)
-        return 2;
-
-    if (tuning == dadgad)
-        return 3;
-
-    return 4;
-}
-
-float onOff (bool on)
-{
-    return on ? 1.0f : 0.0f;
+    return customTuningId;
 }
 } // namespace
 
@@ -49,36 +43,26 @@ ControlsPanel::ControlsPanel (EditorHost& h, juce::Component& editor) : host (h)
         editor.addAndMakeVisible (slider);
 
     setUpSliders();
+    attach();
 }
 
 void ControlsPanel::setUpSelectors()
 {
-    auto& p = host.processor();
-
     tuningBox.addItemList ({ "Standard EADGBE", "Drop D", "DADGAD", "Custom tuning" }, 1);
-    tuningBox.onChange = [this, &p]
+    tuningBox.onChange = [this]
     {
-        switch (tuningBox.getSelectedId())
-        {
-        case 1:
-            p.setTuning (standard);
-            break;
-        case 2:
-            p.setTuning (dropD);
-            break;
-        case 3:
-            p.setTuning (dadgad);
-            break;
-        default:
-            break; // "Custom tuning" is whatever the string sliders say
-        }
+        auto& p = host.processor();
+        const int id = tuningBox.getSelectedId();
+        customTuning.reset();
+
+        if (id == customTuningId)
+            customTuning = p.tuning(); // the strings stay as they are until one is changed
+        else if (id >= 1 && id <= (int)presets.size())
+            p.setTuning (*presets[(size_t)(id - 1)]);
     };
 
     handBox.addItemList ({ "Right-handed", "Left-handed" }, 1);
-    handBox.onChange = [this, &p] { p.set (param::left, onOff (handBox.getSelectedId() == 2)); };
-
     middleCBox.addItemList ({ "Middle C = C3", "Middle C = C4", "Middle C = C5" }, 1);
-    middleCBox.onChange = [this, &p] { p.set (param::middleC, (float)(middleCBox.getSelectedId() + 2)); };
     middleCBox.setTooltip ("Change note labels only. MIDI note 60 is always the same pitch.");
 
     channelBox.addItem ("All MIDI channels", 1);
@@ -86,27 +70,20 @@ void ControlsPanel::setUpSelectors()
     for (int n = 1; n <= param::channelNumber.max; ++n)
         channelBox.addItem ("MIDI channel " + juce::String (n), n + 1);
 
-    channelBox.onChange = [this, &p] { p.set (param::channel, (float)(channelBox.getSelectedId() - 1)); };
-
     accidentalsBox.addItemList ({ "Sharps (#)", "Flats (b)" }, 1);
-    accidentalsBox.onChange = [this, &p] { p.set (param::flats, onOff (accidentalsBox.getSelectedId() == 2)); };
-
     fretsBox.addItemList ({ "12 frets", "24 frets" }, 1);
-    fretsBox.onChange = [this, &p] { p.set (param::zoom, (float)(fretsBox.getSelectedId() - 1)); };
 }
 
 void ControlsPanel::setUpButtons()
 {
     auto& p = host.processor();
 
+    // Two buttons for one choice: each sets its value, and only sync() lights one.
     shapeViewButton.onClick = [&p] { p.set (param::view, (float)param::playableShape); };
     positionsViewButton.onClick = [&p] { p.set (param::view, (float)param::allPositions); };
     prevShapeButton.onClick = [this] { host.selectShape (-1); };
     nextShapeButton.onClick = [this] { host.selectShape (+1); };
     clearButton.onClick = [this] { host.clearNotes(); };
-    // A toggle button has already flipped its own state when the callback runs.
-    sustainToggle.onClick = [this, &p] { p.set (param::sustain, onOff (sustainToggle.getToggleState())); };
-    labelsToggle.onClick = [this, &p] { p.set (param::labels, onOff (labelsToggle.getToggleState())); };
 
     clearButton.setTooltip ("Clear all displayed notes immediately. "
                             "Keys held across Clear must be released and played again.");
@@ -116,28 +93,45 @@ void ControlsPanel::setUpButtons()
 
 void ControlsPanel::setUpSliders()
 {
-    auto& p = host.processor();
-
     // A slider hands its tooltip to its number box and buttons when it makes them, so
     // the tooltip comes first: it then shows wherever the pointer is on the slider.
     firstFretSlider.setTooltip ("First visible fret (1-13). Open strings remain beside the neck. "
                                 "Choose 24 frets to see the full neck.");
-    firstFretSlider.setRange (param::firstFretShown.min, param::firstFretShown.max, 1.0);
     firstFretSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, firstFretBox.first, firstFretBox.second);
-    firstFretSlider.onValueChange = [this, &p] { p.set (param::firstFret, (float)firstFretSlider.getValue()); };
 
     for (int i = 0; i < 6; ++i)
     {
         auto& slider = stringSliders[(size_t)i];
         slider.setTooltip ("Open-string MIDI note number, low string to high string. "
                            "Tuning changes only the visual mapping.");
-        slider.setRange (param::openString.min, param::openString.max, 1.0);
         slider.setSliderStyle (juce::Slider::IncDecButtons);
         slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, stringBox.first, stringBox.second);
-        slider.onValueChange = [&p, &slider, i] { p.set (param::stringId (i), (float)slider.getValue()); };
         slider.setName ("String " + juce::String (6 - i) + " tuning MIDI note");
     }
+}
+
+void ControlsPanel::attach()
+{
+    const auto& p = host.processor();
+
+    // Each item of a selector stands for the parameter's values in order, from its minimum.
+    for (const auto& [box, id] : { std::pair{ &handBox, param::left }, std::pair{ &middleCBox, param::middleC },
+                                   std::pair{ &channelBox, param::channel }, std::pair{ &accidentalsBox, param::flats },
+                                   std::pair{ &fretsBox, param::zoom } })
+        selectorAttachments.push_back (std::make_unique<juce::ComboBoxParameterAttachment> (p.parameter (id), *box));
+
+    for (const auto& [toggle, id] :
+         { std::pair{ &sustainToggle, param::sustain }, std::pair{ &labelsToggle, param::labels } })
+        toggleAttachments.push_back (std::make_unique<juce::ButtonParameterAttachment> (p.parameter (id), *toggle));
+
+    // A slider takes its range from its parameter.
+    sliderAttachments.push_back (
+        std::make_unique<juce::SliderParameterAttachment> (p.parameter (param::firstFret), firstFretSlider));
+
+    for (int i = 0; i < 6; ++i)
+        sliderAttachments.push_back (std::make_unique<juce::SliderParameterAttachment> (
+            p.parameter (param::stringId (i)), stringSliders[(size_t)i]));
 }
 
 //==============================================================================
@@ -147,22 +141,12 @@ void ControlsPanel::sync()
     const auto& p = host.processor();
 
     const auto tuning = p.tuning();
-    tuningBox.setSelectedId (presetId (tuning), quiet);
 
-    handBox.setSelectedId (param::isOn (p.value (param::left)) ? 2 : 1, quiet);
-    middleCBox.setSelectedId (param::whole (p.value (param::middleC)) - 2, quiet);
-    channelBox.setSelectedId (param::whole (p.value (param::channel)) + 1, quiet);
-    accidentalsBox.setSelectedId (param::isOn (p.value (param::flats)) ? 2 : 1, quiet);
-    fretsBox.setSelectedId (param::whole (p.value (param::zoom)) + 1, quiet);
+    if (customTuning.has_value() && *customTuning != tuning)
+        customTuning.reset();
 
-    sustainToggle.setToggleState (param::isOn (p.value (param::sustain)), quiet);
-    labelsToggle.setToggleState (param::isOn (p.value (param::labels)), quiet);
-
-    firstFretSlider.setValue (p.value (param::firstFret), quiet);
+    tuningBox.setSelectedId (customTuning.has_value() ? customTuningId : presetId (tuning), quiet);
     firstFretSlider.setEnabled (param::whole (p.value (param::zoom)) == param::twelveFrets);
-
-    for (size_t i = 0; i < stringSliders.size(); ++i)
-        stringSliders[i].setValue (tuning[i], quiet);
 
     shapeViewButton.setToggleState (param::whole (p.value (param::view)) == param::playableShape, quiet);
     positionsViewButton.setToggleState (param::whole (p.value (param::view)) == param::allPositions, quiet);

@@ -7,7 +7,12 @@
 
 #include "editor/EditorPart.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <array>
+#include <memory>
+#include <optional>
+#include <vector>
 
 struct FretlumenEditorTestAccess;
 
@@ -23,8 +28,10 @@ public:
     void paint (const PaintFrame&, Layer pass) const override;
     void layOut (const DesignSpace&) override;
 
-    /** Sets every control from the parameters, without notifications, so that nothing
-        is written back. */
+    /** Sets the controls that stand for no single parameter (the tuning presets, the
+        view buttons, the first fret's enabled state) from the parameters, without
+        notifications, so that nothing is written back. The others follow their
+        parameter through their attachment. */
     void sync();
     /** The step buttons work only while there are voicings to step through. */
     void setStepping (bool canStep);
@@ -35,6 +42,7 @@ private:
     void setUpSelectors();
     void setUpButtons();
     void setUpSliders();
+    void attach();
 
     void tuningLabel (const PaintFrame&) const;
     void tuningCaptions (const PaintFrame&) const;
@@ -48,6 +56,17 @@ private:
     juce::ToggleButton sustainToggle{ "Follow sustain" }, labelsToggle{ "Note labels" };
     juce::Slider firstFretSlider;
     std::array<juce::Slider, 6> stringSliders;
+
+    // "Custom tuning" as the user chose it, with the tuning then: it stays chosen until a
+    // string changes, even while the strings match a preset.
+    std::optional<Tuning> customTuning;
+
+    // Each control of one parameter writes it through JUCE's attachment, which also makes
+    // a drag, a typed value or a choice one gesture that a host's undo takes back whole.
+    // Declared after the controls, so that they go first.
+    std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> selectorAttachments;
+    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> toggleAttachments;
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlsPanel)
 };

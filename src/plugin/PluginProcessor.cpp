@@ -4,6 +4,8 @@
 #include "plugin/SavedState.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 // Host glue: buses, block processing, parameters and state, the editor.
 
@@ -67,8 +69,34 @@ fretlumen::Tuning FretlumenProcessor::tuning() const
 
 void FretlumenProcessor::setTuning (const fretlumen::Tuning& newTuning)
 {
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> changes;
+
     for (size_t i = 0; i < newTuning.size(); ++i)
-        set (fretlumen::param::stringId ((int)i), (float)newTuning[i]);
+    {
+        const auto id = fretlumen::param::stringId ((int)i);
+        auto& param = parameter (id);
+        const float normalised = param.convertTo0to1 ((float)newTuning[i]);
+
+        if (fretlumen::param::whole (param.convertFrom0to1 (normalised)) != fretlumen::param::whole (value (id)))
+            changes.emplace_back (&param, normalised);
+    }
+
+    // Every gesture opens before the first value changes and closes after the last.
+    for (auto& [param, normalised] : changes)
+        param->beginChangeGesture();
+
+    for (auto& [param, normalised] : changes)
+        param->setValueNotifyingHost (normalised);
+
+    for (auto& [param, normalised] : changes)
+        param->endChangeGesture();
+}
+
+juce::RangedAudioParameter& FretlumenProcessor::parameter (const juce::String& id) const
+{
+    auto* param = parameterState.getParameter (id);
+    jassert (param != nullptr); // every ID comes from fretlumen::param
+    return *param;
 }
 
 //==============================================================================

@@ -47,8 +47,14 @@ public:
 
     /** The six open strings, lowest first. Message thread. */
     fretlumen::Tuning tuning() const;
-    /** Six separate gestures, one per string. Message thread only. */
+    /** One user gesture setting the six open strings: the strings that change are
+        written together inside it, so that a host's undo takes the tuning back as one.
+        Message thread only. */
     void setTuning (const fretlumen::Tuning& newTuning);
+
+    /** The parameter of an ID from fretlumen::param, for the editor's controls to attach
+        to. Message thread only. */
+    juce::RangedAudioParameter& parameter (const juce::String& id) const;
 
     /** Copies the published note states into out; true when out is a complete,
         consistent picture. Message thread only (the one consumer). */

@@ -249,6 +249,119 @@ TEST_F (EditorTest, EachWriteIsOneCompleteHostGesture)
     EXPECT_EQ (writes.gestures, 2); // begin and end
 }
 
+/** What a host makes of the gestures: one undoable step from the first begin until
+    every parameter begun has ended, however many values change inside it. */
+struct HostUndo final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        ++(open > 0 ? changes : changesOutside);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override
+    {
+        if (open++ == 0)
+            ++steps;
+        ++begins;
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override
+    {
+        --open;
+        ++ends;
+    }
+
+    int steps = 0, begins = 0, ends = 0, open = 0, changes = 0, changesOutside = 0;
+};
+
+/** A mouse event on a component at a point of its own. */
+juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> local, bool buttonDown)
+{
+    const auto time = juce::Time::getCurrentTime();
+    const auto mods = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &c, &c, time, local, time, 1, false);
+}
+
+/** The user drags the slider's thumb from its left end across the track, in steps. */
+void dragAcross (juce::Slider& slider)
+{
+    const float y = (float)slider.getHeight() / 2.0f;
+    slider.mouseDown (mouseAt (slider, { 10.0f, y }, true));
+
+    for (const float x : { 60.0f, 120.0f, 180.0f })
+        slider.mouseDrag (mouseAt (slider, { x, y }, true));
+
+    slider.mouseUp (mouseAt (slider, { 180.0f, y }, false));
+}
+
+/** The user types a value into the slider's number box and presses return. */
+void typeInto (juce::Slider& slider, const juce::String& value)
+{
+    for (auto* child : slider.getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+        {
+            box->showEditor();
+            ASSERT_NE (box->getCurrentTextEditor(), nullptr);
+            box->getCurrentTextEditor()->setText (value, false);
+            box->hideEditor (false);
+            return;
+        }
+    }
+
+    ADD_FAILURE() << slider.getName() << " has no number box";
+}
+
+juce::Button& plusButton (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == "+")
+            return *button;
+
+    ADD_FAILURE() << slider.getName() << " has no + button";
+    return *dynamic_cast<juce::Button*> (slider.getChildren().getFirst());
+}
+
+TEST_F (EditorTest, EachUserActionIsOneStepAHostCanUndo)
+{
+    struct Row
+    {
+        const char* action;
+        std::function<void()> act;
+        const char* id;
+        float expected;
+        int changes; // values the host sees change inside the step
+    };
+
+    auto& e = *editor;
+    const std::vector<Row> table{
+        { "dragging the first-fret slider", [&] { dragAcross (A::firstFretSlider (e)); }, "firstFret", 10.0f, 3 },
+        { "typing a string's note", [&] { typeInto (A::stringSlider (e, 3), "52"); }, "string3", 52.0f, 1 },
+        { "a string's + button", [&] { click (plusButton (A::stringSlider (e, 3))); }, "string3", 53.0f, 1 },
+        { "choosing DADGAD", [&] { choose (A::tuningBox (e), 3); }, "string5", 62.0f, 4 }, // strings 0, 3, 4, 5
+        { "choosing a selector's item", [&] { choose (A::middleCBox (e), 3); }, "middleC", 5.0f, 1 },
+        { "clicking a toggle", [&] { click (A::sustainToggle (e)); }, "sustain", 1.0f, 1 },
+        { "clicking a view button", [&] { click (A::positionsViewButton (e)); }, "view", 1.0f, 1 },
+    };
+
+    for (const auto& row : table)
+    {
+        HostUndo host;
+        processor.addListener (&host);
+        row.act();
+        processor.removeListener (&host);
+        tick();
+
+        EXPECT_EQ (processor.value (row.id), row.expected) << row.action;
+        EXPECT_EQ (host.steps, 1) << row.action;
+        EXPECT_EQ (host.begins, host.ends) << row.action;
+        EXPECT_EQ (host.changes, row.changes) << row.action;
+        EXPECT_EQ (host.changesOutside, 0) << row.action;
+    }
+}
+
 TEST_F (EditorTest, ClickingTheActiveViewKeepsItLit)
 {
     click (A::shapeViewButton (*editor));
@@ -304,7 +417,7 @@ TEST_F (EditorTest, HostChangesShowWithinOneTickAndWriteNothingBack)
 }
 
 //==============================================================================
-TEST_F (EditorTest, CustomTuningWhileDropDWritesNothingAndDropDReturns)
+TEST_F (EditorTest, CustomTuningStaysChosenWithoutWritingUntilAStringChanges)
 {
     choose (A::tuningBox (*editor), 2);
     tick();
@@ -312,10 +425,15 @@ TEST_F (EditorTest, CustomTuningWhileDropDWritesNothingAndDropDReturns)
 
     choose (A::tuningBox (*editor), 4);
     tick();
+    tick();
 
     EXPECT_EQ (writes.values, 0);
     EXPECT_EQ (processor.tuning(), fretlumen::dropD);
-    EXPECT_EQ (A::tuningBox (*editor).getText(), "Drop D");
+    EXPECT_EQ (A::tuningBox (*editor).getText(), "Custom tuning");
+
+    drag (A::stringSlider (*editor, 0), 40.0); // back to standard
+    tick();
+    EXPECT_EQ (A::tuningBox (*editor).getText(), "Standard EADGBE");
 }
 
 TEST_F (EditorTest, PresetChoiceWritesAllSixStrings)

@@ -161,20 +161,18 @@ TEST (ParameterSet, onlyTheChannelAsksTheAudioThreadToClear)
     EXPECT_EQ (Access::clearRequests (p), 1u);
 }
 
-TEST_F (ListenedProcessor, setTuningStoresSixStringsInSixGestures)
+TEST_F (ListenedProcessor, setTuningStoresTheChangedStringsInOneGesture)
 {
-    p.setTuning ({ 38, 45, 50, 55, 59, 64 });
+    p.setTuning (fretlumen::dadgad); // from standard: strings 0, 4 and 5 change
 
-    EXPECT_EQ (p.tuning(), (fretlumen::Tuning{ 38, 45, 50, 55, 59, 64 }));
-    ASSERT_EQ (host.log.size(), 18u);
+    EXPECT_EQ (p.tuning(), fretlumen::dadgad);
+    const std::vector<juce::String> expected{ "begin 0",  "begin 4", "begin 5", "change 0", "change 4",
+                                              "change 5", "end 0",   "end 4",   "end 5" };
+    EXPECT_EQ (host.log, expected);
 
-    for (int i = 0; i < 6; ++i)
-    {
-        const auto index = juce::String (i);
-        EXPECT_EQ (host.log[(size_t)i * 3], "begin " + index);
-        EXPECT_EQ (host.log[(size_t)i * 3 + 1], "change " + index);
-        EXPECT_EQ (host.log[(size_t)i * 3 + 2], "end " + index);
-    }
+    host.log.clear();
+    p.setTuning (fretlumen::dadgad);
+    EXPECT_TRUE (host.log.empty()) << "nothing changes, so there is nothing to undo";
 }
 
 TEST (ParameterSet, setTuningClampsEachStringToItsRange)
