@@ -8,10 +8,10 @@
 -- region with a chord and FRETLUMEN as its instrument, with some parameters set
 -- away from their defaults; then the session is saved and closed.
 -- check: the session opened again must hold both tracks, their regions with the
--- chord, FRETLUMEN in each, and the parameters as they were set: the VST3's read
--- from its parameters, the LV2's from the state the plug-in saved after the
--- reopening (Ardour's own controls for LV2 properties do not read the plug-in's
--- values back). The LV2 presets must have names.
+-- chord, FRETLUMEN in each, the VST3's parameters as they were set and the LV2's
+-- presets with names; then, saved again, the state each plug-in gives must hold
+-- the parameters as they were set (for the LV2 the only way to read them back:
+-- Ardour's own controls for LV2 properties do not show the plug-in's values).
 -- Prints "ok ..." per passed check, "FAIL ..." per failed one; exits 1 on a failure.
 
 local mode, dir = arg[1], arg[2]
@@ -95,23 +95,47 @@ local function readFile(path)
     return text
 end
 
--- The parameters in the LV2's saved state, as {id = value}, from the state folder the
--- session names for the processor.
-local function savedLv2Parameters(proc)
+-- Standard base64, as Ardour keeps a VST3's state in the session file.
+local function base64Decode(text)
+    local alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+    local bytes, acc, bits = {}, 0, 0
+    for c in text:gmatch("[^=%s]") do
+        local v = alphabet:find(c, 1, true)
+        if not v then return nil end
+        acc, bits = ((acc << 6) | (v - 1)) & 0xffffff, bits + 6
+        if bits >= 8 then
+            bits = bits - 8
+            bytes[#bytes + 1] = string.char((acc >> bits) & 0xff)
+        end
+    end
+    return table.concat(bytes)
+end
+
+-- The state the processor saved last, as Ardour wrote it: an LV2's in the state
+-- folder the session file names for it, a VST3's in the session file itself.
+-- Returns the parameters in it as {id = value}, or nil and what went wrong.
+local function savedParameters(proc, format)
     local root = Session:path():gsub("/?$", "/") -- the folder as it was given, with or without its slash
     local session = readFile(root .. sessionName .. ".ardour") or ""
     local id = proc:to_stateful():id():to_s()
-    local stateDir = session:match('<Processor id="' .. id .. '"[^>]*type="lv2".-<lv2 [^>]*state%-dir="([^"]+)"')
-    if not stateDir then return nil, "no state folder for LV2 processor " .. id .. " in the session file" end
-    local path = root .. "plugins/" .. id .. "/" .. stateDir .. "/state.ttl"
-    local ttl = readFile(path)
-    if not ttl then return nil, "no " .. path end
-    local encoded = ttl:match(':StateString>%s*"([^"]*)"')
-    if not encoded then return nil, "no state string in " .. path end
-    local state = juceBase64Decode(encoded)
-    if not state then return nil, "the state string in " .. path .. " does not decode" end
+    local processor = session:match('<Processor id="' .. id .. '".-</Processor>')
+    if not processor then return nil, "no processor " .. id .. " in the session file" end
+    local state
+    if format.name == "LV2" then
+        local stateDir = processor:match('<lv2 [^>]*state%-dir="([^"]+)"')
+        if not stateDir then return nil, "no state folder for processor " .. id end
+        local path = root .. "plugins/" .. id .. "/" .. stateDir .. "/state.ttl"
+        local encoded = (readFile(path) or ""):match(':StateString>%s*"([^"]*)"')
+        if not encoded then return nil, "no state string in " .. path end
+        state = juceBase64Decode(encoded)
+    else
+        local encoded = processor:match("<chunk>([^<]*)</chunk>")
+        if not encoded then return nil, "no state chunk for processor " .. id end
+        state = base64Decode(encoded)
+    end
+    if not state then return nil, "the saved state does not decode" end
     local values = {}
-    for id, value in state:gmatch('<PARAM id="([^"]+)" value="([^"]+)"/>') do values[id] = tonumber(value) end
+    for name, value in state:gmatch('<PARAM id="([^"]+)" value="([^"]+)"/>') do values[name] = tonumber(value) end
     return values
 end
 
@@ -173,6 +197,7 @@ if mode == "create" then
 elseif mode == "check" then
     load_session(dir, sessionName)
     if not expect(Session ~= nil, "session reopened from " .. dir) then finish() end
+    local reopened = {}
 
     for _, format in ipairs(formats) do
         local route = Session:route_by_name(format.track)
@@ -210,18 +235,21 @@ elseif mode == "check" then
                         "LV2 presets are named: " .. table.concat(labels, " "))
                     local default = plugin:preset_by_label("Default")
                     expect(default ~= nil and default.valid, "LV2 preset \"Default\" found")
-
-                    -- The state the plug-in saves now, after the reopening, must be the one set before it.
-                    waitForCycles()
-                    expect(Session:save_state("", false, false, false, false, false) == 0, "reopened session saved")
-                    local values, problem = savedLv2Parameters(proc)
-                    if expect(values ~= nil, "LV2 state saved after the reopening" .. (problem and ": " .. problem or "")) then
-                        for _, s in ipairs(settings) do
-                            expect(values[s.id] == s.value, string.format("LV2 parameter %s in the saved state is %s",
-                                s.id, tostring(values[s.id])))
-                        end
-                    end
                 end
+                reopened[#reopened + 1] = { format = format, proc = proc }
+            end
+        end
+    end
+
+    -- The state each plug-in gives now, after the reopening, must hold what was set before it.
+    waitForCycles()
+    expect(Session:save_state("", false, false, false, false, false) == 0, "reopened session saved")
+    for _, r in ipairs(reopened) do
+        local values, problem = savedParameters(r.proc, r.format)
+        if expect(values ~= nil, r.format.name .. " state saved after the reopening" .. (problem and ": " .. problem or "")) then
+            for _, s in ipairs(settings) do
+                expect(values[s.id] == s.value, string.format("%s parameter %s in the saved state is %s",
+                    r.format.name, s.id, tostring(values[s.id])))
             end
         end
     end

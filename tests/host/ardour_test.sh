@@ -33,6 +33,10 @@ ln -s "$release/VST3/FRETLUMEN.vst3" "$HOME/.vst3/FRETLUMEN.vst3"
 # scanner fills it, as the GUI does when it scans.
 ardour_libs=$(sed -n 's/^export ARDOUR_DLL_PATH=//p' "$lua_tool")
 scanner="${ardour_libs:-/usr/lib/ardour7}/ardour-vst3-scanner"
+# Ardour takes a cache entry only when it is from a later second than the plug-in's
+# file, so a bundle built just now has to be a second old first.
+newest=$(find -L "$HOME/.vst3/FRETLUMEN.vst3" -type f -printf '%T@\n' | sort -n | tail -n 1)
+while [ "$(date +%s)" -le "${newest%.*}" ]; do sleep 0.2; done
 LD_LIBRARY_PATH="${ardour_libs:-/usr/lib/ardour7}" timeout 60 "$scanner" -q "$HOME/.vst3/FRETLUMEN.vst3" \
     > "$work/scan.log" 2>&1 || { cat "$work/scan.log"; echo "ardour: FAIL: Ardour's VST3 scanner refused the bundle" >&2; exit 1; }
 
