@@ -7,6 +7,15 @@ else()
     find_package(JUCE CONFIG REQUIRED)
 endif()
 
+# The JUCE features that neither the plug-in nor fretlumen-tab uses.
+set(FRETLUMEN_JUCE_UNUSED
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0)
+
 set(FRETLUMEN_LV2_URI "https://tamberlune.audio/plugins/fretlumen")
 
 juce_add_plugin(FRETLUMEN
@@ -60,12 +69,7 @@ target_compile_definitions(FRETLUMEN
         # Debian's JUCE 7.0.5 defines its own relative LV2 URI before reading the
         # LV2URI option; defining it here keeps the manifest's URI absolute.
         JucePlugin_LV2URI="${FRETLUMEN_LV2_URI}"
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0
+        ${FRETLUMEN_JUCE_UNUSED}
         JUCE_VST3_CAN_REPLACE_VST2=0)
 
 target_link_libraries(FRETLUMEN

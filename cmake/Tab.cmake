@@ -21,12 +21,7 @@ target_compile_definitions(fretlumen_tab
         JUCE_STANDALONE_APPLICATION=1
         JUCE_MODULE_AVAILABLE_juce_core=1
         JUCE_MODULE_AVAILABLE_juce_audio_basics=1
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0)
+        ${FRETLUMEN_JUCE_UNUSED})
 target_link_libraries(fretlumen_tab
     PRIVATE
         juce::juce_audio_basics

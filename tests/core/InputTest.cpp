@@ -35,6 +35,15 @@ std::optional<Place> placeAt (float x, float y, const design::NeckView& view)
 } // namespace
 
 //==============================================================================
+TEST (WhiteKeyCount, countsTheWhiteKeysFromTheLowestToTheHighestNote)
+{
+    EXPECT_EQ (design::whiteKeyCount (defaultStrip.first, defaultStrip.second), 28);
+    EXPECT_EQ (design::whiteKeyCount (60, 71), 7); // C4 ... B4
+    EXPECT_EQ (design::whiteKeyCount (61, 61), 0); // C#4 alone
+    EXPECT_EQ (design::whiteKeyCount (-2, 1), 2);  // Bb B C C#, across MIDI 0
+    EXPECT_EQ (design::whiteKeyCount (72, 60), 0); // an empty range
+}
+
 TEST (KeyAt, findsWorkedExamplesOfTheDefaultStrip)
 {
     const float w = keyWidth (28);
@@ -68,10 +77,7 @@ TEST (KeyAt, theMiddleOfEveryPaintedKeyGivesItsNote)
 {
     for (const auto& range : { defaultStrip, input::KeyRange{ 84, 127 }, input::KeyRange{ 12, 119 } })
     {
-        int whiteKeys = 0;
-
-        for (int n = range.first; n <= range.second; ++n)
-            whiteKeys += design::isBlackKey (n) ? 0 : 1;
+        const int whiteKeys = design::whiteKeyCount (range.first, range.second);
 
         int i = 0;
 

@@ -229,9 +229,7 @@ bool parseShape (const char* text, std::array<int, 6>& frets)
 bool keyCentre (int note, double& x, double& y)
 {
     const auto [low, high] = design::keyboardRange ({});
-    int whiteKeys = 0;
-    for (int n = low; n <= high; ++n)
-        whiteKeys += design::isBlackKey (n) ? 0 : 1;
+    const int whiteKeys = design::whiteKeyCount (low, high);
 
     int i = 0;
     for (int n = low; n <= high; ++n)
@@ -325,9 +323,7 @@ int main (int argc, char** argv)
     }
 
     const auto [low, high] = design::keyboardRange (held);
-    int whiteKeys = 0;
-    for (int n = low; n <= high; ++n)
-        whiteKeys += design::isBlackKey (n) ? 0 : 1;
+    const int whiteKeys = design::whiteKeyCount (low, high);
     auto isHeld = [&] (int n) { return std::find (held.begin(), held.end(), n) != held.end(); };
 
     int i = 0;
