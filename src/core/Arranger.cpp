@@ -638,11 +638,8 @@ Choice chooseColumnByColumn (const std::vector<Step>& steps, const Tuning& tunin
             const std::vector<Shape> ranked = step.placed.empty()
                                                   ? std::vector<Shape> (1)
                                                   : shapes (step.placed, tuning, i == 0 ? nullptr : &previous);
-            const HeldStrings wanted = heldStrings (previous, step.held, tuning);
-            const auto agrees =
-                std::find_if (ranked.begin(), ranked.end(),
-                              [&] (const Shape& shape) { return heldStrings (shape, step.held, tuning) == wanted; });
-            const Pick pick{ agrees != ranked.end() ? *agrees : ranked.front(), agrees == ranked.end() };
+            const FollowingVoicing follows = voicingKeepingHeld (ranked, previous, step.held, tuning);
+            const Pick pick{ ranked[follows.index], follows.refretted };
             found = picks.emplace (std::move (key), pick).first;
         }
 
@@ -684,6 +681,23 @@ template <typename Rule> Arrangement arrangeWith (const std::vector<TimedNote>& 
 } // namespace
 
 //==============================================================================
+FollowingVoicing voicingKeepingHeld (const std::vector<Shape>& ranked, const Shape& previous,
+                                     const std::vector<int>& held, const Tuning& tuning)
+{
+    // Where the previous voicing plays each held note; a string and a pitch fix the fret.
+    std::vector<size_t> strings;
+    for (const int note : held)
+        for (size_t s = 0; s < (size_t)numStrings; ++s)
+            if (previous.frets[s] >= 0 && (std::int64_t)tuning[s] + previous.frets[s] == note)
+                strings.push_back (s);
+
+    for (size_t k = 0; k < ranked.size(); ++k)
+        if (std::all_of (strings.begin(), strings.end(),
+                         [&] (size_t s) { return ranked[k].frets[s] == previous.frets[s]; }))
+            return { k, false };
+    return { 0, true };
+}
+
 Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning)
 {
     return arrangeWith (notes, tuning, chooseWholePiece);

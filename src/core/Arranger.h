@@ -6,6 +6,7 @@
 
 #include "core/MusicTheory.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,6 +70,19 @@ struct Arrangement
     is least; among equally short paths the better-ranked shape wins, earliest
     column first. */
 Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning);
+
+/** Which voicing follows `previous` when the notes change. */
+struct FollowingVoicing
+{
+    std::size_t index = 0;  // in the ranked list
+    bool refretted = false; // no voicing kept the held notes in place
+};
+
+/** The first of `ranked` that plays each note of `held` on the string and fret where
+    `previous` plays it (notes `previous` does not play are free), or the first of all when
+    none does. The editor and the column-by-column rule both follow it. */
+FollowingVoicing voicingKeepingHeld (const std::vector<Shape>& ranked, const Shape& previous,
+                                     const std::vector<int>& held, const Tuning& tuning);
 
 /** The editor's rule on the same columns and candidates: each column takes the
     best-ranked allowed voicing given the one chosen for the column before. */

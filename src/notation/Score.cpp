@@ -22,6 +22,37 @@ std::vector<TimedNote> timedNotes (const MidiPart& part)
     return notes;
 }
 
+void shiftPart (MidiPart& part, int semitones)
+{
+    for (auto& note : part.notes)
+        note.pitch += semitones;
+    part.shift += semitones;
+}
+
+int octaveShiftOntoNeck (const MidiPart& part, const Tuning& tuning)
+{
+    // Ten octaves either way move any MIDI note past every other.
+    static constexpr int farthestOctave = 10;
+    static constexpr int semitonesPerOctave = 12;
+
+    const auto placed = [&] (int shift)
+    {
+        return std::count_if (part.notes.begin(), part.notes.end(),
+                              [&] (const PartNote& note) { return !positions (note.pitch + shift, tuning).empty(); });
+    };
+
+    int best = 0;
+    auto most = placed (0);
+    for (int octaves = 1; octaves <= farthestOctave; ++octaves)
+        for (const int shift : { octaves * semitonesPerOctave, -octaves * semitonesPerOctave })
+            if (const auto count = placed (shift); count > most)
+            {
+                best = shift;
+                most = count;
+            }
+    return best;
+}
+
 std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning)
 {
     std::vector<ArrangedPart> arranged;

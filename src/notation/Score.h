@@ -32,6 +32,7 @@ struct MidiPart
     int channel = 1; // 1-16
     std::string name;
     std::vector<PartNote> notes;
+    int shift = 0; // semitones the notes were moved from the file's pitches
 };
 
 /** A time signature in force from `beat` (quarter notes from the start) on. */
@@ -61,6 +62,13 @@ struct ArrangedPart
 
 /** The part's notes as the arranger takes them. */
 std::vector<TimedNote> timedNotes (const MidiPart& part);
+
+/** Moves every note of the part by `semitones` and counts it in the part's shift. */
+void shiftPart (MidiPart& part, int semitones);
+
+/** The whole-octave shift, in semitones, that puts the most of the part's notes on the neck:
+    the smallest such move, upwards when moving up or down by as much does as well. */
+int octaveShiftOntoNeck (const MidiPart& part, const Tuning& tuning);
 
 /** Arranges each part on its own. */
 std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning);

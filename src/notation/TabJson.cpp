@@ -76,7 +76,7 @@ std::string tabJson (const std::vector<ArrangedPart>& parts, const Tuning& tunin
         const MidiPart& part = *arranged.part;
         out += std::string (p > 0 ? ",\n" : "\n") + "{\"track\":" + std::to_string (part.track) +
                ",\"channel\":" + std::to_string (part.channel) + ",\"name\":" + jsonString (part.name) +
-               ",\"columns\":[";
+               ",\"shift\":" + std::to_string (part.shift) + ",\"columns\":[";
         const auto& columns = arranged.arrangement.columns;
         for (size_t c = 0; c < columns.size(); ++c)
             out += (c > 0 ? ",\n" : "\n") + jsonColumn (columns[c]);

@@ -303,6 +303,43 @@ TEST (Arranger, timesNeedNotBeFiniteOrOrdered)
     EXPECT_EQ (arranged.columns[2].notes, (Notes{ 45, 60 }));
 }
 
+TEST (VoicingKeepingHeld, keepsTheHeldNotesWhereTheyWereOrTakesTheBestRankedAsARefret)
+{
+    const auto shape = [] (std::array<int, 6> frets) { return Shape{ frets }; };
+    const struct
+    {
+        const char* label;
+        Shape previous;
+        Notes held;
+        Notes notes;
+        std::string tab;
+        bool refretted;
+    } cases[]{
+        // Each case's best-ranked voicing moves a held note: x x x x 8 0, x x x x 1 0 and x x x x 8 0.
+        { "a note let go", shape ({ -1, -1, -1, 5, 5, 3 }), { 64, 67 }, { 64, 67 }, "x  x  x  x  5  3", false },
+        { "a note added", shape ({ -1, -1, -1, -1, 5, -1 }), { 64 }, { 60, 64 }, "x  x  x  5  5  x", false },
+        // With E2 open and G4 on the high E string, B5 has no string within the span.
+        { "no voicing keeps them", shape ({ 0, -1, -1, -1, -1, 3 }), { 40, 67 }, { 40, 67, 83 }, "", true },
+        { "a held note the previous voicing leaves out is free",
+          shape ({ -1, -1, -1, -1, 5, -1 }),
+          { 64, 67 },
+          { 64, 67 },
+          "x  x  x  x  5  3",
+          false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto ranked = shapes (c.notes, standard, &c.previous);
+        ASSERT_FALSE (ranked.empty());
+        const FollowingVoicing follows = voicingKeepingHeld (ranked, c.previous, c.held, standard);
+        EXPECT_EQ (follows.refretted, c.refretted);
+        EXPECT_EQ (ranked[follows.index].tab(), c.refretted ? ranked.front().tab() : c.tab);
+        if (c.refretted)
+            EXPECT_EQ (follows.index, 0u);
+    }
+}
+
 //==============================================================================
 // Brute force: the largest subsets of `notes` that have a shape at all.
 std::vector<Notes> largestPlayableSubsets (const Notes& notes, const Tuning& tuning)
