@@ -1,6 +1,7 @@
 #include "editor/DisplayModel.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace fretlumen
 {
@@ -89,8 +90,10 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     if (!sameFrame)
         fading.clear(); // the old places mean nothing on a new neck
 
-    // Only a change of the note names keeps the voicing the user stepped to.
-    chooseVoicing (newHeld, settings, !notesChanged && sameFrame && hasShape, pins);
+    // Only a change of the note names keeps the voicing the user stepped to; a change of the
+    // notes keeps the ones still held where the neck showed them.
+    const bool followHeld = notesChanged && sameFrame && view == 0 && showsVoicing();
+    chooseVoicing (newHeld, settings, !notesChanged && sameFrame && hasShape, followHeld, now, pins);
     showChoice (newHeld, settings);
 
     // With nothing held the last name stays, for the headline to fade out.
@@ -99,10 +102,16 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
 
     writeStatus (newHeld, settings);
 
-    // The tab of what was played: a column each time the held notes change to a set with a shape.
-    if (notesChanged && !newHeld.empty() && (own || !voicings.empty()))
-        played.record (now, newHeld, held, view == 0 || own ? selected : voicings[(size_t)index], tuning,
-                       settings.flats);
+    // The tab of what was played, with the shape shown (the best-ranked one in the other view).
+    if (notesChanged)
+    {
+        const Shape* playedWith = nullptr;
+
+        if (!newHeld.empty() && (own || !voicings.empty()))
+            playedWith = view == 0 || own ? &selected : &voicings[(size_t)index];
+
+        played.update (now, newHeld, held, playedWith, tuning, settings.flats);
+    }
 
     held = std::move (newHeld);
     lastTuning = tuning;
@@ -126,7 +135,7 @@ void DisplayModel::leaveTrails (double now)
 }
 
 void DisplayModel::chooseVoicing (const std::vector<int>& notes, const ModelSettings& settings, bool keepSelection,
-                                  const Shape& pins)
+                                  bool followHeld, double now, const Shape& pins)
 {
     const auto kept = selected;
 
@@ -134,8 +143,14 @@ void DisplayModel::chooseVoicing (const std::vector<int>& notes, const ModelSett
     index = 0;
 
     if (keepSelection)
+    {
         if (const auto found = std::find (voicings.begin(), voicings.end(), kept); found != voicings.end())
             index = (int)(found - voicings.begin());
+    }
+    else if (followHeld && !voicings.empty())
+    {
+        followHeldNotes (notes, settings.tuning, now);
+    }
 
     // Places the user pinned choose the voicing that plays them all, or stand as the user's own shape.
     own = false;
@@ -153,6 +168,32 @@ void DisplayModel::chooseVoicing (const std::vector<int>& notes, const ModelSett
 
     if (own)
         selected = pins;
+}
+
+void DisplayModel::followHeldNotes (const std::vector<int>& notes, const Tuning& tuning, double now)
+{
+    // Notes that join a strum choose with it: what stays in place is what was held before it began.
+    Shape before = selected;
+    std::vector<int> stillHeld;
+
+    if (played.joinsLast (now, notes, held))
+    {
+        const Column& strum = played.columns().back();
+        const Column* previous = played.beforeLast();
+        before = previous != nullptr ? previous->shape : Shape{};
+
+        for (const int note : strum.notes)
+            if (!std::binary_search (strum.starts.begin(), strum.starts.end(), note))
+                stillHeld.push_back (note);
+    }
+    else
+    {
+        stillHeld = held;
+    }
+
+    std::vector<int> kept;
+    std::set_intersection (notes.begin(), notes.end(), stillHeld.begin(), stillHeld.end(), std::back_inserter (kept));
+    index = (int)voicingKeepingHeld (voicings, before, kept, tuning).index;
 }
 
 void DisplayModel::showChoice (const std::vector<int>& notes, const ModelSettings& settings)
@@ -224,7 +265,7 @@ bool DisplayModel::selectShape (int step, const Tuning& tuning)
     ++changes;
 
     // Stepping through the voicings of the chord just recorded changes what it was played with.
-    played.reshape (held, selected);
+    played.reshape (held, selected, tuning);
 
     if (own) // stepped from the user's own shape to a suggestion
     {

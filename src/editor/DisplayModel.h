@@ -101,8 +101,9 @@ public:
     /** Some trail is still fading at now. */
     bool trailsFading (double now) const;
 
-    /** The voicings shown so far, one column each time the held notes changed to a set
-        that has a shape (the arranger's columns, timed on the rebuild's clock). */
+    /** The voicings shown so far as the arranger's columns, timed on the rebuild's clock: one
+        each time notes were pressed (those pressed within the onset window of a column's
+        first press join it), and one where letting go of notes moved the ones still held. */
     const std::vector<Column>& history() const { return played.columns(); }
     void clearHistory() { played.clear(); }
 
@@ -120,7 +121,8 @@ private:
     // The steps of a full rebuild, in order.
     void leaveTrails (double now);
     void chooseVoicing (const std::vector<int>& notes, const ModelSettings& settings, bool keepSelection,
-                        const Shape& pins);
+                        bool followHeld, double now, const Shape& pins);
+    void followHeldNotes (const std::vector<int>& notes, const Tuning& tuning, double now);
     void showChoice (const std::vector<int>& notes, const ModelSettings& settings);
     void nameChord (const std::vector<int>& notes, const ModelSettings& settings);
     void writeStatus (const std::vector<int>& notes, const ModelSettings& settings);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <vector>
 
 namespace
@@ -182,19 +185,23 @@ TEST_F (ModelTest, releaseInAllPositionsLeavesNoTrail)
     EXPECT_TRUE (model.trails().empty());
 }
 
-TEST_F (ModelTest, releasingOneNoteOfAChordTrailsOnlyThatNoteAndRestartsTheSelection)
+TEST_F (ModelTest, releasingOneNoteOfAChordTrailsOnlyThatNoteAndKeepsTheOthersWhereTheyWere)
 {
     hold ({ 60, 64, 67 });
     pass();
     model.selectShape (+1, settings.tuning);
     ASSERT_EQ (model.shapeIndex(), 1);
+    auto expected = model.shape();
 
     release ({ 64 });
     pass();
 
     ASSERT_EQ (model.trails().size(), 1u);
     EXPECT_EQ (model.trails()[0].position.note, 64);
-    EXPECT_EQ (model.shapeIndex(), 0);
+    for (size_t s = 0; s < 6; ++s)
+        if (expected.frets[s] >= 0 && settings.tuning[s] + expected.frets[s] == 64)
+            expected.frets[s] = -1;
+    EXPECT_EQ (model.shape(), expected);
 }
 
 TEST_F (ModelTest, trailsArePrunedExactly500MillisecondsAfterTheRelease)
@@ -362,7 +369,7 @@ TEST (FadeLevel, fallsLinearlyOverHalfASecond)
 }
 
 //==============================================================================
-TEST_F (ModelTest, theHistoryKeepsOneColumnEachTimeTheHeldNotesChangeToASetWithAShape)
+TEST_F (ModelTest, theHistoryKeepsOneColumnEachTimeNotesArePressedToASetWithAShape)
 {
     hold ({ 48, 52, 55 }); // C major: x 3 2 0 x x
     pass();
@@ -376,6 +383,7 @@ TEST_F (ModelTest, theHistoryKeepsOneColumnEachTimeTheHeldNotesChangeToASetWithA
     pass();
     hold ({ 45, 52 }); // A and E
     pass();
+    now += 500.0;
     hold ({ 45, 52, 57 }); // and A above: one more note starts
     pass();
     settings.flats = true; // renaming changes no notes: no column
@@ -389,7 +397,7 @@ TEST_F (ModelTest, theHistoryKeepsOneColumnEachTimeTheHeldNotesChangeToASetWithA
     EXPECT_EQ (history[0].chords.front(), "C major");
     EXPECT_EQ (history[2].starts, std::vector<int>{ 57 });
     EXPECT_TRUE (history[2].dropped.empty());
-    EXPECT_DOUBLE_EQ (history[1].time, now);
+    EXPECT_DOUBLE_EQ (history[2].time, now);
 
     model.clearHistory();
     EXPECT_TRUE (model.history().empty());
@@ -403,6 +411,120 @@ TEST_F (ModelTest, steppingToAnotherVoicingChangesTheChordJustRecorded)
 
     ASSERT_EQ (model.history().size(), 1u);
     EXPECT_EQ (model.history()[0].shape, model.shape());
+}
+
+TEST_F (ModelTest, notesStillHeldStayOnTheirStringAndFret)
+{
+    hold ({ 60, 64, 67 }); // C4, E4, G4
+    pass();
+    EXPECT_EQ (model.shape().tab(), "x  x  x  5  5  3");
+
+    now += 500.0;
+    release ({ 60 });
+    pass();
+    EXPECT_EQ (model.shape().tab(), "x  x  x  x  5  3"); // the best-ranked is x x x x 8 0
+    EXPECT_EQ (model.shapes().front().tab(), "x  x  x  x  8  0");
+
+    EXPECT_EQ (model.history().size(), 1u); // letting go of C4 moved nothing: no column
+}
+
+TEST_F (ModelTest, aChordPressedWithRaggedTimingIsOneColumnOfTheCopiedTab)
+{
+    // C major from the low string up, over three refresh passes 16 ms apart.
+    hold ({ 48 });
+    pass();
+    now += 16.0;
+    hold ({ 52, 55 });
+    pass();
+    now += 17.0;
+    hold ({ 60, 64 });
+    pass();
+
+    DisplayModel atOnce;
+    for (const int n : { 48, 52, 55, 60, 64 })
+        atOnce.snapshot[(size_t)n] = { true, -1.0 };
+    atOnce.rebuild (settings, 10000.0);
+
+    ASSERT_EQ (model.history().size(), 1u);
+    EXPECT_EQ (model.history()[0].starts, (std::vector<int>{ 48, 52, 55, 60, 64 }));
+    EXPECT_EQ (model.history()[0].time, 10000.0);
+    EXPECT_FALSE (model.history()[0].refretted);
+    EXPECT_EQ (model.shape(), atOnce.shape());
+    EXPECT_EQ (fretlumen::tab::playedTab (model.history(), settings.tuning),
+               fretlumen::tab::playedTab (atOnce.history(), settings.tuning));
+}
+
+TEST_F (ModelTest, aColumnWhoseHeldNotesHadToMoveIsFlagged)
+{
+    hold ({ 40, 67 }); // E2 open, G4 on the high E string
+    pass();
+    ASSERT_EQ (model.shape().tab(), "0  x  x  x  x  3");
+
+    now += 500.0;
+    hold ({ 83 }); // B5 fits no voicing that leaves G4 where it is
+    pass();
+
+    ASSERT_EQ (model.history().size(), 2u);
+    EXPECT_FALSE (model.history()[0].refretted);
+    EXPECT_TRUE (model.history()[1].refretted);
+    const auto text = fretlumen::tab::playedTab (model.history(), settings.tuning);
+    EXPECT_NE (text.find ("e|-3"), std::string::npos) << text;
+}
+
+/** The string each placed note of the column is played on. */
+std::map<int, int> stringsOf (const fretlumen::Column& column, const fretlumen::Tuning& tuning)
+{
+    std::map<int, int> strings;
+    for (int s = 0; s < 6; ++s)
+        if (const int fret = column.shape.frets[(size_t)s]; fret >= 0)
+            strings[tuning[(size_t)s] + fret] = s;
+    return strings;
+}
+
+TEST_F (ModelTest, theCopiedTabNeverHasTwoNotesOnOneStringAtOnce)
+{
+    // Random playing: notes pressed and let go in ones and twos, sometimes within the onset window.
+    static constexpr int mostHeld = 4;
+    std::mt19937 random (5);
+    std::uniform_int_distribution<int> note (40, 76), count (1, 2), gap (5, 300);
+    for (int step = 0; step < 400; ++step)
+    {
+        now += gap (random);
+        for (int k = count (random); k > 0; --k)
+        {
+            const int n = note (random);
+            const auto& held = model.heldNotes();
+            if (model.snapshot[(size_t)n].held)
+                release ({ n });
+            else if ((int)held.size() >= mostHeld)
+                release ({ held[(size_t)n % held.size()] });
+            else
+                hold ({ n });
+        }
+        pass();
+    }
+
+    const auto& history = model.history();
+    ASSERT_GT (history.size(), 100u);
+    int refretted = 0;
+    for (size_t i = 1; i < history.size(); ++i)
+    {
+        // A note sounding on from the column before must keep its string unless the column says it moved,
+        // and whatever the column strikes then finds its string free.
+        const auto before = stringsOf (history[i - 1], settings.tuning);
+        const auto now = stringsOf (history[i], settings.tuning);
+        bool moved = false;
+        for (const auto& [pitch, string] : now)
+        {
+            const bool struck = std::binary_search (history[i].starts.begin(), history[i].starts.end(), pitch);
+            const auto was = before.find (pitch);
+            if (!struck && was != before.end() && was->second != string)
+                moved = true;
+        }
+        EXPECT_EQ (moved, history[i].refretted) << "column " << i << ": " << history[i].shape.tab();
+        refretted += history[i].refretted ? 1 : 0;
+    }
+    EXPECT_GT (refretted, 0); // some chords forced a move
 }
 
 TEST (PlayedTab, writesTheHistoryAsTextTablatureStringByString)
