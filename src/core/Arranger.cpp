@@ -15,7 +15,6 @@ namespace fretlumen
 
 namespace
 {
-constexpr int numStrings = 6;
 constexpr int maxSpan = 4;
 
 // Every shape's fretted notes lie in a window of frets [w, w + 4] with w in 1..20 (frets above

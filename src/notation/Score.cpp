@@ -33,12 +33,11 @@ int octaveShiftOntoNeck (const MidiPart& part, const Tuning& tuning)
 {
     // Ten octaves either way move any MIDI note past every other.
     static constexpr int farthestOctave = 10;
-    static constexpr int semitonesPerOctave = 12;
 
     const auto placed = [&] (int shift)
     {
         return std::count_if (part.notes.begin(), part.notes.end(),
-                              [&] (const PartNote& note) { return !positions (note.pitch + shift, tuning).empty(); });
+                              [&] (const PartNote& note) { return onTheNeck (note.pitch + shift, tuning); });
     };
 
     int best = 0;

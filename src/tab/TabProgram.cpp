@@ -6,6 +6,7 @@
 #include "notation/TabMusicXml.h"
 #include "notation/TabText.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -36,6 +37,8 @@ struct Options
     Tuning tuning = standard;
     PartChoice choice;
     Format format = Format::text;
+    int transpose = 0;       // semitones
+    bool octaveAuto = false; // each part by the whole octaves that put most of it on the neck
     std::string output;
     std::string input;
     bool help = false;
@@ -55,6 +58,20 @@ std::optional<int> wholeNumber (const std::string& text, int lowest, int highest
     if (text.empty() || text.size() > longestNumber || text.find_first_not_of ("0123456789") != std::string::npos)
         return std::nullopt;
     const int value = std::stoi (text);
+    if (value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+/** A whole number from `lowest` to `highest` with an optional sign, all of the text. */
+std::optional<int> signedNumber (const std::string& text, int lowest, int highest)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const bool sign = negative || (!text.empty() && text[0] == '+');
+    const auto magnitude = wholeNumber (text.substr (sign ? 1 : 0), 0, std::max (-lowest, highest));
+    if (!magnitude)
+        return std::nullopt;
+    const int value = negative ? -*magnitude : *magnitude;
     if (value < lowest || value > highest)
         return std::nullopt;
     return value;
@@ -118,6 +135,29 @@ const Option optionTable[]{
               return "--channel needs a MIDI channel from 1 to " + std::to_string (numChannels) + ", not '" + value +
                      "'";
           options.choice.channel = *channel;
+          return {};
+      } },
+    { { "--transpose", nullptr },
+      true,
+      "  --transpose N move every note by N semitones (-127 to 127) before arranging\n",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          const auto semitones = signedNumber (value, -highestNote, highestNote);
+          if (!semitones)
+              return "--transpose needs semitones from -" + std::to_string (highestNote) + " to " +
+                     std::to_string (highestNote) + ", not '" + value + "'";
+          options.transpose = *semitones;
+          return {};
+      } },
+    { { "--octave", nullptr },
+      true,
+      "  --octave auto move each part by the whole octaves that put the most of its\n"
+      "                notes on the neck (after --transpose)\n",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          if (value != "auto")
+              return "--octave takes auto, not '" + value + "'";
+          options.octaveAuto = true;
           return {};
       } },
     { { "--format", nullptr },
@@ -293,9 +333,16 @@ int runTab (const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!read.score)
         return failed (err, read.error);
 
-    const Selection selection = selectParts (*read.score, options.choice);
+    Selection selection = selectParts (*read.score, options.choice);
     if (!selection.error.empty())
         return failed (err, "'" + options.input + "': " + selection.error);
+
+    for (MidiPart& part : selection.parts)
+    {
+        shiftPart (part, options.transpose);
+        if (options.octaveAuto)
+            shiftPart (part, octaveShiftOntoNeck (part, options.tuning));
+    }
 
     const auto arranged = arrangeParts (selection.parts, options.tuning);
     std::string document;

@@ -69,6 +69,55 @@ TEST (TabProgram, writesTextToStandardOutputAndOtherFormatsToAFile)
     EXPECT_NE (xml.out.find ("<score-partwise version=\"4.0\">"), std::string::npos);
 }
 
+TEST (TabProgram, movesEachPartByTheSemitonesAskedForOrByTheOctavesThatPutItOnTheNeck)
+{
+    // A bass line from E1 up, an octave below the guitar's low E, and a melody on the neck.
+    test::TempFolder folder;
+    Track bass ("Bass"), melody ("Melody");
+    bass.notes ({ { 1, 28, 0, 480 }, { 1, 31, 480, 960 }, { 1, 33, 960, 1440 }, { 1, 35, 1440, 1920 } });
+    melody.notes ({ { 2, 64, 0, 960 }, { 2, 67, 960, 1920 } });
+    const std::string song = folder.write ("parts.mid", test::midiBytes ({ bass, melody }));
+
+    const struct
+    {
+        std::vector<std::string> options;
+        std::string bass, melody; // each part's shift and first column
+    } cases[]{
+        { {},
+          "\"shift\":0,\"columns\":[\n{\"time\":0,\"notes\":[28],\"starts\":[28],\"frets\":[-1,-1,-1,-1,-1,-1]",
+          "\"shift\":0,\"columns\":[\n{\"time\":0,\"notes\":[64]" },
+        { { "--octave", "auto" },
+          "\"shift\":12,\"columns\":[\n{\"time\":0,\"notes\":[40],\"starts\":[40],\"frets\":[0,-1,-1,-1,-1,-1]",
+          "\"shift\":0,\"columns\":[\n{\"time\":0,\"notes\":[64]" },
+        { { "--transpose", "-3" },
+          "\"shift\":-3,\"columns\":[\n{\"time\":0,\"notes\":[25]",
+          "\"shift\":-3,\"columns\":[\n{\"time\":0,\"notes\":[61]" },
+        { { "--transpose=+12", "--octave=auto" },
+          "\"shift\":12,\"columns\":[\n{\"time\":0,\"notes\":[40]",
+          "\"shift\":12,\"columns\":[\n{\"time\":0,\"notes\":[76]" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::PrintToString (c.options));
+        auto args = c.options;
+        args.insert (args.end(), { "--format", "json", song });
+        const Outcome outcome = run (args);
+        ASSERT_EQ (outcome.status, 0) << outcome.err;
+        const auto bassAt = outcome.out.find ("\"name\":\"Bass\"");
+        const auto melodyAt = outcome.out.find ("\"name\":\"Melody\"");
+        ASSERT_NE (bassAt, std::string::npos);
+        ASSERT_NE (melodyAt, std::string::npos);
+        EXPECT_EQ (outcome.out.find (c.bass, bassAt), bassAt + std::string ("\"name\":\"Bass\",").size())
+            << outcome.out;
+        EXPECT_EQ (outcome.out.find (c.melody, melodyAt), melodyAt + std::string ("\"name\":\"Melody\",").size())
+            << outcome.out;
+    }
+
+    // Lifted onto the neck, the whole bass line is placed.
+    const Outcome lifted = run ({ "--octave", "auto", "--track", "1", song });
+    EXPECT_NE (lifted.out.find ("Dropped notes: none"), std::string::npos) << lifted.out;
+}
+
 TEST (TabProgram, readsSixNotesOrAPresetAsTheTuning)
 {
     EXPECT_EQ (parseTuning ("standard"), standard);
@@ -98,6 +147,9 @@ TEST (TabProgram, failsWithOneLineStatusTwoAndNoFile)
           "bad tuning '40,45': use standard, dropD, dadgad or six MIDI notes 0-103 such as 40,45,50,55,59,64" },
         { { "--track", "0", "-o", out, files.song }, "--track needs a track number from 1 up, not '0'" },
         { { "--channel", "17", "-o", out, files.song }, "--channel needs a MIDI channel from 1 to 16, not '17'" },
+        { { "--transpose", "128", "-o", out, files.song }, "--transpose needs semitones from -127 to 127, not '128'" },
+        { { "--transpose=-2.5", "-o", out, files.song }, "--transpose needs semitones from -127 to 127, not '-2.5'" },
+        { { "--octave", "2", "-o", out, files.song }, "--octave takes auto, not '2'" },
         { { "-o", out, files.song, "--track" }, "missing value for --track" },
         { { "-o", out, files.song, files.song },
           "more than one MIDI file given: '" + files.song + "' and '" + files.song + "'" },
