@@ -76,13 +76,21 @@ stop() {
 }
 
 # The hosts go first and the JACK server next: a client that closes while the
-# server waits for it in synchronous mode stalls the server for seconds.
+# server waits for it in synchronous mode stalls the server for seconds (the MIDI
+# monitor does), and a server stopped by force leaves its entry in JACK's registry
+# of servers, which holds only a few.
 cleanup() {
     local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        case "${names[$i]}" in jackd | xvfb) continue ;; esac
+        case " ${log_names[*]} app " in *" ${names[$i]} "*) ;; *) continue ;; esac
         if [ -n "${pids[$i]}" ]; then stop "${pids[$i]}"; fi
         pids[i]="" # reaped: the number may belong to someone else now
+    done
+    for ((i = 0; i < ${#names[@]}; i++)); do
+        if [ "${names[$i]}" = jackd ] && [ -n "${pids[$i]}" ]; then
+            stop "${pids[$i]}"
+            pids[i]=""
+        fi
     done
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         if [ -n "${pids[$i]}" ]; then stop "${pids[$i]}"; fi
