@@ -606,6 +606,56 @@ Choice chooseWholePiece (const std::vector<Step>& steps, const Tuning& tuning)
     return choice;
 }
 
+/** A guitarist's fingering over the whole piece (core/Fingering.h), on the columns' ranked
+    voicings. Where unison strings give more than the usual few, the best-ranked take part, with
+    the best-ranked one of each way to hold the sustained notes that a voicing before offers, so
+    that a held note moves only where no voicing keeps it. */
+Choice chooseNaturally (const std::vector<Step>& steps, const Tuning& tuning, const FingeringWeights& weights)
+{
+    const size_t n = steps.size();
+    std::vector<std::vector<Shape>> taking (n);
+    std::vector<FingeringColumn> columns (n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto& all = *steps[i].candidates;
+        FingeringColumn& column = columns[i];
+        column.voicings = &all;
+        if (all.size() > mostCandidates)
+        {
+            std::vector<Shape>& some = taking[i];
+            some.assign (all.begin(), all.begin() + (std::ptrdiff_t)mostCandidates);
+            if (i > 0 && !steps[i].held.empty())
+                for (const Shape& earlier : *columns[i - 1].voicings)
+                {
+                    const HeldStrings wanted = heldStrings (earlier, steps[i].held, tuning);
+                    const auto keeps =
+                        std::find_if (all.begin(), all.end(),
+                                      [&] (const Shape& shape) { return heldStrings (shape, steps[i].held, tuning) == wanted; });
+                    if (keeps != all.end() && std::find (some.begin(), some.end(), *keeps) == some.end())
+                        some.push_back (*keeps);
+                }
+            column.voicings = &some;
+        }
+        for (const Shape& shape : *column.voicings)
+            column.keys.push_back (heldStrings (shape, steps[i].held, tuning));
+        if (i > 0)
+            for (const Shape& shape : *columns[i - 1].voicings)
+                column.keysBefore.push_back (heldStrings (shape, steps[i].held, tuning));
+    }
+
+    const std::vector<size_t> chosen = fingerNaturally (columns, tuning, weights);
+    Choice choice;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Shape& shape = (*columns[i].voicings)[chosen[i]];
+        const bool moved = i > 0 && heldStrings (shape, steps[i].held, tuning) !=
+                                        heldStrings (choice.shapes.back(), steps[i].held, tuning);
+        choice.shapes.push_back (shape);
+        choice.refretted.push_back (moved);
+    }
+    return choice;
+}
+
 /** The editor's rule: each column's voicings ranked against the one chosen before it, the first
     that keeps the held notes in place (or the first of all when none does). Each step is kept
     by what it depends on, since real music, and the long lists of unison tunings, repeat. */
@@ -700,6 +750,16 @@ FollowingVoicing voicingKeepingHeld (const std::vector<Shape>& ranked, const Sha
 Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning)
 {
     return arrangeWith (notes, tuning, chooseWholePiece);
+}
+
+Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning, Fingering fingering,
+                     const FingeringWeights& weights)
+{
+    if (fingering == Fingering::leastMovement)
+        return arrange (notes, tuning);
+    return arrangeWith (notes, tuning,
+                        [&weights] (const std::vector<Step>& steps, const Tuning& t)
+                        { return chooseNaturally (steps, t, weights); });
 }
 
 Arrangement arrangeColumnByColumn (const std::vector<TimedNote>& notes, const Tuning& tuning)

@@ -4,6 +4,7 @@
 // at which a note starts out, with every pitch exact and the hand's travel
 // minimised over the whole piece. Plain C++17, no JUCE; pure functions.
 
+#include "core/Fingering.h"
 #include "core/MusicTheory.h"
 
 #include <cstddef>
@@ -66,10 +67,21 @@ struct Arrangement
     std::int64_t movement = 0;
 };
 
+/** How the whole part's voicings are chosen. */
+enum class Fingering
+{
+    natural,      // as a guitarist fingers it (core/Fingering.h)
+    leastMovement // the least total movement
+};
+
 /** The voicings of the whole part chosen together, so that the total movement
     is least; among equally short paths the better-ranked shape wins, earliest
     column first. */
 Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning);
+
+/** The same columns and dropped notes, the voicings chosen by the given fingering. */
+Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning, Fingering fingering,
+                     const FingeringWeights& weights = {});
 
 /** Which voicing follows `previous` when the notes change. */
 struct FollowingVoicing

@@ -52,11 +52,11 @@ int octaveShiftOntoNeck (const MidiPart& part, const Tuning& tuning)
     return best;
 }
 
-std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning)
+std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering)
 {
     std::vector<ArrangedPart> arranged;
     for (const auto& part : parts)
-        arranged.push_back ({ &part, arrange (timedNotes (part), tuning) });
+        arranged.push_back ({ &part, arrange (timedNotes (part), tuning, fingering) });
     return arranged;
 }
 

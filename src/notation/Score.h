@@ -71,7 +71,8 @@ void shiftPart (MidiPart& part, int semitones);
 int octaveShiftOntoNeck (const MidiPart& part, const Tuning& tuning);
 
 /** Arranges each part on its own. */
-std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning);
+std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning,
+                                        Fingering fingering = Fingering::natural);
 
 //==============================================================================
 /** Bars from the meters: each meter starts a new bar where it takes effect; 4/4 until the first. */

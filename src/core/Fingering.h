@@ -1,0 +1,76 @@
+#pragma once
+
+// How a guitarist fingers a whole part: for every column one of its voicings,
+// chosen together with where the hand sits (the fret under the index finger),
+// so that the hand stays in one position while it can, shifts seldom and not
+// far, plays open strings where they belong and keeps a chord's form when the
+// chord moves. Plain C++17, no JUCE; pure functions.
+
+#include "core/MusicTheory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace fretlumen
+{
+
+/** The costs a guitarist weighs, in one common unit. The defaults are the ones the program
+    uses; each says what it discourages. */
+struct FingeringWeights
+{
+    /** The fret the hand rests at most readily: the lower middle of the neck. */
+    int homeFret = 3;
+
+    /** Each fret the hand sits away from its home fret, per column. */
+    int height = 1;
+
+    /** Moving the hand to a new position at all... */
+    int shift = 6;
+
+    /** ...and each fret it travels. */
+    int shiftPerFret = 2;
+
+    /** A chord spread over five frets, which needs a stretch beyond one finger per fret. */
+    int stretch = 8;
+
+    /** The highest index-finger fret from which open strings still belong to the position. */
+    int openReach = 3;
+
+    /** An open string where the note could be fretted, per fret the hand sits beyond
+        `openReach`: in the middle of a fretted line a guitarist frets the note. */
+    int openAway = 2;
+
+    /** An unplayed string between two played ones: it has to be damped inside a strum. */
+    int gap = 8;
+
+    /** Each string the lowest note of a chord lies above the A string: chords and power chords
+        are rooted on the two bass strings. */
+    int rootString = 10;
+
+    /** A chord repeated, or moved up or down as a whole, that does not keep its form on the
+        same strings. */
+    int form = 20;
+};
+
+/** One column as the fingering sees it. `keys` and `keysBefore` say which voicings may follow
+    which: voicing k of this column may follow voicing j of the column before when
+    keys[k] == keysBefore[j] (they hold the sustained notes alike); when no voicing of this column
+    has that key, every one may. */
+struct FingeringColumn
+{
+    /** The voicings the column may take, best-ranked first; at least one. */
+    const std::vector<Shape>* voicings = nullptr;
+
+    /** Where each voicing holds the notes sustained into this column. */
+    std::vector<std::uint32_t> keys;
+
+    /** The same for each voicing of the column before (empty for the first column). */
+    std::vector<std::uint32_t> keysBefore;
+};
+
+/** The index of the voicing chosen in each column: the least total cost over the part. */
+std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns, const Tuning& tuning,
+                                     const FingeringWeights& weights = {});
+
+} // namespace fretlumen
