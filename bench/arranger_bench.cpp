@@ -67,23 +67,45 @@ std::vector<TimedNote> unisonPart()
     return notes;
 }
 
-void arrangeColumns (benchmark::State& state, const std::vector<TimedNote>& notes, const Tuning& tuning)
+/** Arranges the part in the fingering and checks that every column was voiced: each one plays
+    its notes that are not dropped. */
+void arrangeColumns (benchmark::State& state, const std::vector<TimedNote>& notes, const Tuning& tuning,
+                     Fingering fingering)
 {
-    size_t columns = 0;
+    size_t columns = 0, voiced = 0;
     for (auto _ : state)
     {
-        const Arrangement arranged = arrange (notes, tuning);
+        const Arrangement arranged = arrange (notes, tuning, fingering);
         columns = arranged.columns.size();
+        voiced = 0;
+        for (const Column& column : arranged.columns)
+        {
+            const auto played = (size_t)std::count_if (column.shape.frets.begin(), column.shape.frets.end(),
+                                                        [] (int fret) { return fret >= 0; });
+            voiced += played == column.notes.size() - column.dropped.size() ? 1 : 0;
+        }
         benchmark::DoNotOptimize (arranged.movement);
     }
     if (columns != (size_t)tenThousand)
         state.SkipWithError ("the part did not give 10,000 columns");
+    else if (voiced != columns)
+        state.SkipWithError ("a column was left without its voicing");
     state.counters["columns"] = (double)columns;
 }
 
-BENCHMARK_CAPTURE (arrangeColumns, song10000, songPart(), standard)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (arrangeColumns, random10000, randomPart(), standard)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (arrangeColumns, unison720Voicings10000, unisonPart(), unison)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (arrangeColumns, song10000natural, songPart(), standard, Fingering::natural)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (arrangeColumns, random10000natural, randomPart(), standard, Fingering::natural)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (arrangeColumns, unison720Voicings10000natural, unisonPart(), unison, Fingering::natural)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (arrangeColumns, song10000leastMovement, songPart(), standard, Fingering::leastMovement)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (arrangeColumns, random10000leastMovement, randomPart(), standard, Fingering::leastMovement)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (arrangeColumns, unison720Voicings10000leastMovement, unisonPart(), unison,
+                   Fingering::leastMovement)
+    ->Unit (benchmark::kMillisecond);
 
 // The longest file of Debian's openttd-openmsx (scripts/install-deps.sh test), every part.
 void arrangeOpenMsxFile (benchmark::State& state)

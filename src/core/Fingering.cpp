@@ -1,7 +1,6 @@
 #include "core/Fingering.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -33,7 +32,6 @@ struct Traits
     int lowest = 0; // lowest and highest fretted fret; 0 when nothing is fretted
     int highest = 0;
     int opensByChoice = 0; // open strings whose note could be fretted elsewhere
-    int notes = 0;
     Cost ownCost = 0; // what the voicing costs wherever the hand sits
 
     bool fretted() const { return highest > 0; }
@@ -88,7 +86,6 @@ Traits traitsOf (const Shape& shape, const Tuning& tuning, const FingeringWeight
             ++t.opensByChoice;
         }
     }
-    t.notes = played;
 
     const int gaps = played > 0 ? lastPlayed - firstPlayed + 1 - played : 0;
     t.ownCost = (Cost)w.gap * gaps;
@@ -105,8 +102,8 @@ Cost placeCost (const Traits& t, int hand, const FingeringWeights& w)
     Cost cost = t.ownCost;
     if (hand != unplaced)
     {
-        cost += (Cost)w.height * std::abs (hand - w.homeFret);
-        cost += (Cost)w.openAway * t.opensByChoice * std::max (0, hand - w.openReach);
+        cost += (Cost)w.height * std::max (0, hand - w.homeFret);
+        cost += (Cost)w.openAway * t.opensByChoice * std::max (0, hand - firstPosition);
     }
     return cost;
 }
@@ -115,7 +112,7 @@ Cost shiftCost (int from, int to, const FingeringWeights& w)
 {
     if (from == unplaced || from == to)
         return 0;
-    return w.shift + (Cost)w.shiftPerFret * std::abs (to - from);
+    return w.shift;
 }
 
 /** The semitones by which `now` is `before` moved as a whole, when it is. */
@@ -140,6 +137,35 @@ std::vector<int> pitchesOf (const Shape& shape, const Tuning& tuning)
     return notes;
 }
 
+constexpr Cost unreachable = std::numeric_limits<Cost>::max();
+
+/** The cheapest state found so far for some way in; the earlier state on ties. */
+struct Entry
+{
+    Cost cost = unreachable;
+    size_t from = 0;
+};
+
+void offer (Entry& entry, Cost cost, size_t from)
+{
+    if (cost < entry.cost || (cost == entry.cost && cost != unreachable && from < entry.from))
+        entry = { cost, from };
+}
+
+// Entries by the hand position of the state before (0 to the highest fret), and one for all.
+constexpr size_t anyHand = highestFret + 1;
+
+struct Group
+{
+    std::uint32_t key = 0;
+    std::vector<Entry> entries;
+};
+
+void resetEntries (std::vector<Entry>& entries)
+{
+    entries.assign (anyHand + 1, Entry{});
+}
+
 struct State
 {
     size_t voicing = 0;
@@ -161,83 +187,157 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
     std::vector<Traits> before, now;
     std::vector<int> notesBefore;
     std::vector<int> hands; // the hand positions reached in the column before
-    constexpr Cost unreachable = std::numeric_limits<Cost>::max();
+    std::vector<Group> groups (1);
+    std::vector<int> notesNow;
+    std::vector<size_t> sameForm, firstKeeping, nextKeeping;
+    constexpr size_t none = std::numeric_limits<size_t>::max();
 
     for (size_t i = 0; i < n; ++i)
     {
         const FingeringColumn& column = columns[i];
         const auto& voicings = *column.voicings;
-        now.clear();
-        for (const Shape& shape : voicings)
-            now.push_back (traitsOf (shape, tuning, w));
-        const std::vector<int> notesNow = pitchesOf (voicings.front(), tuning);
+        // Real music repeats its chords: the same voicings as before need no new look.
+        const bool repeated = i > 0 && *columns[i - 1].voicings == voicings;
+        if (repeated)
+        {
+            now = before;
+        }
+        else
+        {
+            now.clear();
+            for (const Shape& shape : voicings)
+                now.push_back (traitsOf (shape, tuning, w));
+            notesNow = pitchesOf (voicings.front(), tuning);
+        }
 
-        // A chord played again, or moved as a whole, is expected in the same form: the same
+        // A chord played again, or moved as a whole, is expected in the same form: on the same
         // strings, every fret moved alike. Open strings move too, as a barre.
-        std::vector<size_t> sameForm (before.size(), voicings.size());
         int by = 0;
-        const bool formMatters = i > 0 && movedBy (notesBefore, notesNow, by) && (by == 0 || notesNow.size() >= 2);
-        if (formMatters)
+        const bool formMatters =
+            i > 0 && (repeated || movedBy (notesBefore, notesNow, by)) && (by == 0 || notesNow.size() >= 2);
+        sameForm.assign (before.size(), voicings.size());
+        if (repeated)
+            for (size_t j = 0; j < before.size(); ++j)
+                sameForm[j] = j;
+        else if (formMatters)
             for (size_t j = 0; j < before.size(); ++j)
             {
                 Shape moved = before[j].shape;
                 for (int& fret : moved.frets)
                     if (fret >= 0)
                         fret += by;
-                const auto at = std::find (voicings.begin(), voicings.end(), moved);
-                sameForm[j] = (size_t)(at - voicings.begin());
+                sameForm[j] = (size_t)(std::find (voicings.begin(), voicings.end(), moved) - voicings.begin());
             }
 
-        // Which voicings of this column may follow each voicing of the column before.
-        std::vector<bool> anyKeeps (before.size(), false);
-        for (size_t j = 0; j < before.size(); ++j)
-            anyKeeps[j] = std::find (column.keys.begin(), column.keys.end(), column.keysBefore[j]) != column.keys.end();
+        // The cheapest way into each hand position, over the states of the column before that a
+        // voicing here may follow: those whose held notes no voicing here keeps (any voicing may
+        // follow them), and those of each way of holding them. A voicing then costs the cheaper
+        // of staying and shifting, plus its form where the chord moved, without visiting every
+        // state before it again.
+        std::vector<Entry>& free = groups[0].entries;
+        groups.resize (1);
+        resetEntries (free);
+        // The states before that keep each voicing's form, as lists threaded through `nextKeeping`.
+        firstKeeping.assign (now.size(), none);
+        nextKeeping.assign (i > 0 ? states[i - 1].size() : 0, none);
+        if (i > 0)
+        {
+            const auto& previous = states[i - 1];
+            for (size_t p = 0; p < previous.size(); ++p)
+            {
+                const State& from = previous[p];
+                const std::uint32_t key = column.keysBefore[from.voicing];
+                const bool kept = std::find (column.keys.begin(), column.keys.end(), key) != column.keys.end();
+                Group* group = &groups[0];
+                if (kept)
+                {
+                    group = nullptr;
+                    for (size_t g = 1; g < groups.size() && group == nullptr; ++g)
+                        if (groups[g].key == key)
+                            group = &groups[g];
+                    if (group == nullptr)
+                    {
+                        groups.emplace_back();
+                        group = &groups.back();
+                        group->key = key;
+                        resetEntries (group->entries);
+                    }
+                }
+                offer (group->entries[(size_t)from.hand], from.cost, p);
+                offer (group->entries[anyHand], from.cost, p);
+                if (formMatters && sameForm[from.voicing] < now.size())
+                {
+                    nextKeeping[p] = firstKeeping[sameForm[from.voicing]];
+                    firstKeeping[sameForm[from.voicing]] = p;
+                }
+            }
+        }
 
         std::vector<State>& here = states[i];
         here.clear();
         for (size_t k = 0; k < now.size(); ++k)
         {
             const Traits& t = now[k];
-            std::vector<int> candidates;
-            if (t.fretted())
-                for (int hand = t.firstHand(); hand <= t.lowest; ++hand)
-                    candidates.push_back (hand);
-            else if (i == 0)
-                candidates.push_back (unplaced);
-            else
-                candidates = hands; // the hand stays where it was
+            const Group* own = nullptr;
+            for (size_t g = 1; g < groups.size(); ++g)
+                if (groups[g].key == column.keys[k])
+                    own = &groups[g];
 
-            for (const int hand : candidates)
+            const auto place = [&] (int hand)
             {
-                State best{ k, hand, unreachable, 0 };
-                const Cost own = placeCost (t, hand, w);
+                State best{ k, hand, placeCost (t, hand, w), 0 };
                 if (i == 0)
                 {
-                    best.cost = own;
-                }
-                else
-                {
-                    const auto& previous = states[i - 1];
-                    for (size_t p = 0; p < previous.size(); ++p)
-                    {
-                        const State& from = previous[p];
-                        if (anyKeeps[from.voicing] && column.keys[k] != column.keysBefore[from.voicing])
-                            continue;
-                        if (!t.fretted() && from.hand != hand)
-                            continue;
-                        Cost cost = from.cost + own + shiftCost (from.hand, hand, w);
-                        if (formMatters && sameForm[from.voicing] != k)
-                            cost += w.form;
-                        if (cost < best.cost)
-                        {
-                            best.cost = cost;
-                            best.from = p;
-                        }
-                    }
-                }
-                if (best.cost != unreachable)
                     here.push_back (best);
-            }
+                    return;
+                }
+
+                Entry way;
+                const auto reach = [&] (const Group& group)
+                {
+                    offer (way, group.entries[(size_t)hand].cost, group.entries[(size_t)hand].from);
+                    if (t.fretted())
+                    {
+                        // From no position yet the hand moves for free; from any other it shifts.
+                        const Entry& fresh = group.entries[(size_t)unplaced];
+                        offer (way, fresh.cost, fresh.from);
+                        const Entry& any = group.entries[anyHand];
+                        offer (way, any.cost == unreachable ? unreachable : any.cost + w.shift, any.from);
+                    }
+                };
+                reach (groups[0]);
+                if (own != nullptr)
+                    reach (*own);
+                if (way.cost != unreachable && formMatters)
+                    way.cost += w.form;
+
+                // The states that keep the chord's form pay no form cost.
+                if (formMatters)
+                    for (size_t p = firstKeeping[k]; p != none; p = nextKeeping[p])
+                    {
+                        const State& from = states[i - 1][p];
+                        const std::uint32_t key = column.keysBefore[from.voicing];
+                        const bool allowed = key == column.keys[k] || std::find (column.keys.begin(), column.keys.end(), key) == column.keys.end();
+                        if (!allowed || (!t.fretted() && from.hand != hand))
+                            continue;
+                        offer (way, from.cost + shiftCost (from.hand, hand, w), p);
+                    }
+
+                if (way.cost == unreachable)
+                    return;
+                best.cost += way.cost;
+                best.from = way.from;
+                here.push_back (best);
+            };
+
+            if (t.fretted())
+                for (int hand = t.firstHand(); hand <= t.lowest; ++hand)
+                    place (hand);
+            else if (i == 0)
+                place (unplaced);
+            else
+                for (const int hand : hands) // the hand stays where it was
+                    place (hand);
         }
 
         hands.clear();

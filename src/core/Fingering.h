@@ -19,38 +19,33 @@ namespace fretlumen
     uses; each says what it discourages. */
 struct FingeringWeights
 {
-    /** The fret the hand rests at most readily: the lower middle of the neck. */
-    int homeFret = 3;
+    /** The highest index-finger fret of the hand's home ground, the lower middle of the neck. */
+    int homeFret = 8;
 
-    /** Each fret the hand sits away from its home fret, per column. */
-    int height = 1;
+    /** Each fret the hand sits above its home ground, per column. */
+    int height = 8;
 
-    /** Moving the hand to a new position at all... */
-    int shift = 6;
-
-    /** ...and each fret it travels. */
-    int shiftPerFret = 2;
+    /** Moving the hand to a new position. */
+    int shift = 12;
 
     /** A chord spread over five frets, which needs a stretch beyond one finger per fret. */
-    int stretch = 8;
+    int stretch = 24;
 
-    /** The highest index-finger fret from which open strings still belong to the position. */
-    int openReach = 3;
-
-    /** An open string where the note could be fretted, per fret the hand sits beyond
-        `openReach`: in the middle of a fretted line a guitarist frets the note. */
-    int openAway = 2;
+    /** An open string where the note could be fretted, per fret the hand sits above the first
+        position: open strings belong to the first position, and in the middle of a fretted
+        line higher up a guitarist frets the note. */
+    int openAway = 6;
 
     /** An unplayed string between two played ones: it has to be damped inside a strum. */
-    int gap = 8;
+    int gap = 24;
 
     /** Each string the lowest note of a chord lies above the A string: chords and power chords
         are rooted on the two bass strings. */
-    int rootString = 10;
+    int rootString = 12;
 
     /** A chord repeated, or moved up or down as a whole, that does not keep its form on the
         same strings. */
-    int form = 20;
+    int form = 16;
 };
 
 /** One column as the fingering sees it. `keys` and `keysBefore` say which voicings may follow

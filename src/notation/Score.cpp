@@ -52,6 +52,28 @@ int octaveShiftOntoNeck (const MidiPart& part, const Tuning& tuning)
     return best;
 }
 
+namespace
+{
+constexpr std::pair<Fingering, const char*> fingeringNames[]{ { Fingering::natural, "natural" },
+                                                               { Fingering::leastMovement, "least-movement" } };
+} // namespace
+
+const char* fingeringName (Fingering fingering)
+{
+    for (const auto& [known, name] : fingeringNames)
+        if (known == fingering)
+            return name;
+    return fingeringNames[0].second;
+}
+
+std::optional<Fingering> fingeringNamed (const std::string& name)
+{
+    for (const auto& [known, knownName] : fingeringNames)
+        if (name == knownName)
+            return known;
+    return std::nullopt;
+}
+
 std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering)
 {
     std::vector<ArrangedPart> arranged;

@@ -8,6 +8,7 @@
 #include "core/Arranger.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,12 @@ void shiftPart (MidiPart& part, int semitones);
 /** The whole-octave shift, in semitones, that puts the most of the part's notes on the neck:
     the smallest such move, upwards when moving up or down by as much does as well. */
 int octaveShiftOntoNeck (const MidiPart& part, const Tuning& tuning);
+
+/** The name of a fingering on the command line and in the JSON document. */
+const char* fingeringName (Fingering fingering);
+
+/** The fingering of that name, if there is one. */
+std::optional<Fingering> fingeringNamed (const std::string& name);
 
 /** Arranges each part on its own. */
 std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning,

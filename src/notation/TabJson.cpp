@@ -66,9 +66,10 @@ std::string jsonString (const std::string& text)
     return quoted + "\"";
 }
 
-std::string tabJson (const std::vector<ArrangedPart>& parts, const Tuning& tuning)
+std::string tabJson (const std::vector<ArrangedPart>& parts, const Tuning& tuning, Fingering fingering)
 {
-    std::string out = "{\"tuning\":" + jsonArray (tuning) + ",\n\"parts\":[";
+    std::string out = "{\"tuning\":" + jsonArray (tuning) + ",\"fingering\":" + jsonString (fingeringName (fingering)) +
+                      ",\n\"parts\":[";
     std::int64_t movement = 0;
     for (size_t p = 0; p < parts.size(); ++p)
     {

@@ -39,6 +39,7 @@ struct Options
     Format format = Format::text;
     int transpose = 0;       // semitones
     bool octaveAuto = false; // each part by the whole octaves that put most of it on the neck
+    Fingering fingering = Fingering::natural;
     std::string output;
     std::string input;
     bool help = false;
@@ -171,6 +172,20 @@ const Option optionTable[]{
           options.format = *format;
           return {};
       } },
+    { { "--fingering", nullptr },
+      true,
+      "  --fingering F natural (the default: as a guitarist fingers it) or
+"
+      "                least-movement (the least travel of the hand)
+",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          const auto fingering = fingeringNamed (value);
+          if (!fingering)
+              return "unknown fingering '" + value + "': use natural or least-movement";
+          options.fingering = *fingering;
+          return {};
+      } },
     { { "-o", "--output" },
       true,
       "  -o FILE       write to FILE instead of standard output\n",
@@ -212,7 +227,7 @@ std::string usage()
 {
     std::string text = "Usage: fretlumen-tab [OPTIONS] FILE.mid\n"
                        "Turns the notes of a standard MIDI file (format 0 or 1) into guitar tablature:\n"
-                       "every pitch exact, and the hand's travel least over the whole piece.\n\n";
+                       "every pitch exact, fingered over the whole piece as a guitarist would.\n\n";
     for (const Option& option : optionTable)
         text += option.help;
     return text + "\nEach track and channel with notes becomes a part of its own. On an error the\n"
@@ -344,7 +359,7 @@ int runTab (const std::vector<std::string>& args, std::ostream& out, std::ostrea
             shiftPart (part, octaveShiftOntoNeck (part, options.tuning));
     }
 
-    const auto arranged = arrangeParts (selection.parts, options.tuning);
+    const auto arranged = arrangeParts (selection.parts, options.tuning, options.fingering);
     std::string document;
     switch (options.format)
     {
@@ -352,7 +367,7 @@ int runTab (const std::vector<std::string>& args, std::ostream& out, std::ostrea
         document = tabText (arranged, read.score->meters, options.tuning);
         break;
     case Format::json:
-        document = tabJson (arranged, options.tuning);
+        document = tabJson (arranged, options.tuning, options.fingering);
         break;
     case Format::musicxml:
     {

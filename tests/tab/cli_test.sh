@@ -19,6 +19,9 @@ mkdir "$dir/folder.mid"
 
 "$program" --format json -o "$dir/c.json" "$dir/c.mid" || fail "a good file failed"
 grep -q '"frets":\[-1,-1,-1,-1,1,-1\]' "$dir/c.json" || fail "middle C is not at the B string's first fret: $(cat "$dir/c.json")"
+grep -q '"fingering":"natural"' "$dir/c.json" || fail "the JSON does not name the natural fingering"
+"$program" --format json --fingering least-movement "$dir/c.mid" | grep -q '"fingering":"least-movement"' ||
+    fail "the JSON does not name the least-movement fingering"
 [ "$("$program" --version)" = "fretlumen-tab 0.1.0" ] || fail "wrong --version"
 
 expect_error() { # <expected stderr> <arguments>...
@@ -41,6 +44,7 @@ expect_error "'$dir/text.mid' is not a MIDI file" "$dir/text.mid"
 expect_error "unknown option '--fret' (see --help)" --fret "$dir/c.mid"
 expect_error "bad tuning 'EADGBE': use standard, dropD, dadgad or six MIDI notes 0-103 such as 40,45,50,55,59,64" \
     --tuning EADGBE "$dir/c.mid"
+expect_error "unknown fingering 'easy': use natural or least-movement" --fingering easy "$dir/c.mid"
 expect_error "no MIDI file given (see --help)"
 
 echo "cli_test: passed"
