@@ -174,10 +174,8 @@ const Option optionTable[]{
       } },
     { { "--fingering", nullptr },
       true,
-      "  --fingering F natural (the default: as a guitarist fingers it) or
-"
-      "                least-movement (the least travel of the hand)
-",
+      "  --fingering F natural (the default: as a guitarist fingers it) or\n"
+      "                least-movement (the least travel of the hand)\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
           const auto fingering = fingeringNamed (value);
