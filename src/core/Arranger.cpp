@@ -15,8 +15,6 @@ namespace fretlumen
 
 namespace
 {
-constexpr int maxSpan = 4;
-
 // Every shape's fretted notes lie in a window of frets [w, w + 4] with w in 1..20 (frets above
 // 20 fit the last one), and open strings fit every window.
 constexpr int firstWindow = 1;
@@ -227,7 +225,7 @@ private:
         for (size_t k = 0; k < pool.size(); ++k)
             for (int s = 0; s < numStrings; ++s)
             {
-                const std::int64_t fret = (std::int64_t)pool[pool.size() - 1 - k] - tuning[(size_t)s];
+                const int fret = fretOf (pool[pool.size() - 1 - k], tuning[(size_t)s]);
                 if (fret == 0 || (fret >= window && fret <= std::min (window + maxSpan, highestFret)))
                     fitting[k] |= 1u << s;
             }
@@ -355,11 +353,10 @@ public:
         pitch classes and the pitch class of the lowest note. */
     const std::vector<std::string>& chordsOf (const Notes& notes)
     {
-        static constexpr int semitones = 12;
         unsigned key = 0;
         for (const int note : notes)
-            key |= 1u << (unsigned)(((note % semitones) + semitones) % semitones);
-        key |= (unsigned)(((notes.front() % semitones) + semitones) % semitones) << semitones;
+            key |= 1u << (unsigned)pitchClass (note);
+        key |= (unsigned)pitchClass (notes.front()) << semitonesPerOctave;
 
         auto it = chordCache.find (key);
         if (it == chordCache.end())
@@ -373,16 +370,6 @@ private:
     std::unordered_map<Notes, Notes, NotesHash> keptCache;
     std::unordered_map<unsigned, std::vector<std::string>> chordCache;
 };
-
-bool onTheNeck (int note, const Tuning& tuning)
-{
-    return std::any_of (tuning.begin(), tuning.end(),
-                        [note] (int open)
-                        {
-                            const std::int64_t fret = (std::int64_t)note - open;
-                            return fret >= 0 && fret <= highestFret;
-                        });
-}
 
 std::vector<Step> stepsOf (const std::vector<Moment>& moments, const Tuning& tuning, Voicings& voicings)
 {
@@ -443,11 +430,8 @@ HeldStrings heldStrings (const Shape& shape, const Notes& held, const Tuning& tu
         return code;
     for (const int note : held)
     {
-        HeldStrings string = notPlayed;
-        for (int s = 0; s < numStrings; ++s)
-            if (shape.frets[(size_t)s] >= 0 && (std::int64_t)tuning[(size_t)s] + shape.frets[(size_t)s] == note)
-                string = (HeldStrings)s;
-        code = (code << bitsPerString) | string;
+        const int string = stringOf (shape, note, tuning);
+        code = (code << bitsPerString) | (string < 0 ? notPlayed : (HeldStrings)string);
     }
     return code;
 }

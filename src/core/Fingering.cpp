@@ -9,9 +9,6 @@ namespace fretlumen
 
 namespace
 {
-constexpr int numStrings = 6;
-constexpr int maxSpan = 4;
-
 // One finger per fret: the index finger's fret and the three above it lie under the hand.
 constexpr int fingersSpan = 3;
 
@@ -48,8 +45,7 @@ bool frettable (int note, int openString, const Tuning& tuning)
     {
         if ((int)s == openString)
             continue;
-        const std::int64_t fret = (std::int64_t)note - tuning[s];
-        if (fret >= 1 && fret <= highestFret)
+        if (fretOf (note, tuning[s]) >= 1)
             return true;
     }
     return false;
@@ -91,7 +87,7 @@ Traits traitsOf (const Shape& shape, const Tuning& tuning, const FingeringWeight
     t.ownCost = (Cost)w.gap * gaps;
     if (played >= 2)
         t.ownCost += (Cost)w.rootString * std::max (0, rootString - lastRootString);
-    if (t.highest - t.lowest >= maxSpan)
+    if (t.highest - t.lowest > fingersSpan)
         t.ownCost += w.stretch;
     return t;
 }
