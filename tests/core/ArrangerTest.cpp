@@ -567,5 +567,57 @@ TEST (ArrangerProperties, findsTheLeastTotalMovementOfAllSequences)
     }
 }
 
+// The natural fingering chooses other voicings from the same columns: everything the movement
+// rule keeps must hold for it too, in unison tunings with their hundreds of voicings as well.
+TEST (ArrangerProperties, theNaturalFingeringPlaysTheSameColumnsExactlyAndKeepsHeldNotesInPlace)
+{
+    std::mt19937 random (29);
+    const Tuning tunings[]{ standard, dropD, dadgad, { 30, 42, 54, 66, 78, 90 }, { 52, 52, 52, 52, 52, 52 } };
+    for (int trial = 0; trial < 300; ++trial)
+    {
+        const Tuning& tuning = tunings[trial % 5];
+        const auto notes = randomPart (random, 12, trial % 3 != 0);
+        const Arrangement natural = arrange (notes, tuning, Fingering::natural);
+        const Arrangement leastMovement = arrange (notes, tuning, Fingering::leastMovement);
+
+        ASSERT_EQ (natural.columns.size(), leastMovement.columns.size());
+        for (size_t i = 0; i < natural.columns.size(); ++i)
+        {
+            const Column& now = natural.columns[i];
+            EXPECT_EQ (now.time, leastMovement.columns[i].time);
+            EXPECT_EQ (now.notes, leastMovement.columns[i].notes);
+            EXPECT_EQ (now.starts, leastMovement.columns[i].starts);
+            EXPECT_EQ (now.dropped, leastMovement.columns[i].dropped);
+            // One of the column's exact voicings within the span.
+            EXPECT_EQ (sounded (now.shape, tuning), placedOf (now));
+            const auto inList = shapes (placedOf (now), tuning, nullptr);
+            EXPECT_TRUE (placedOf (now).empty() || std::find (inList.begin(), inList.end(), now.shape) != inList.end());
+
+            if (i == 0)
+                continue;
+            const Column& before = natural.columns[i - 1];
+            Notes held;
+            for (const int note : placedOf (now))
+                if (has (placedOf (before), note) && !has (now.starts, note))
+                    held.push_back (note);
+            const auto keepsHeld = [&] (const Shape& shape)
+            {
+                for (const int note : held)
+                    if (stringOf (shape, note, tuning) != stringOf (before.shape, note, tuning))
+                        return false;
+                return true;
+            };
+            if (now.refretted)
+            {
+                EXPECT_TRUE (std::none_of (inList.begin(), inList.end(), keepsHeld));
+            }
+            else
+            {
+                EXPECT_TRUE (keepsHeld (now.shape));
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace fretlumen

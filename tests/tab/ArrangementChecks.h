@@ -2,8 +2,9 @@
 
 // What must hold for every arranged part, real music or fuzzed bytes alike:
 // every note placed at its start or listed as dropped there, every shape
-// exact and within the span rule, and the whole-piece choice moving no more
-// than the column-by-column one. Each check returns "" or what went wrong.
+// exact and within the span rule, held notes in place, both fingerings alike
+// in what they drop, and the whole-piece choice moving no more than the
+// column-by-column one. Each check returns "" or what went wrong.
 
 #include "notation/Score.h"
 
@@ -91,18 +92,69 @@ inline std::string checkArrangement (const MidiPart& part, const Arrangement& ar
     return {};
 }
 
-/** The checks above, and the movement against the column-by-column rule. */
+/** A note sounding on from the column before keeps its string and fret, unless the column is
+    flagged re-fretted, and then no voicing of it could have kept them all. */
+inline std::string checkHeldNotes (const Arrangement& arranged, const Tuning& tuning)
+{
+    const auto placedOf = [] (const Column& column)
+    {
+        std::vector<int> placed;
+        std::set_difference (column.notes.begin(), column.notes.end(), column.dropped.begin(), column.dropped.end(),
+                             std::back_inserter (placed));
+        return placed;
+    };
+    for (size_t c = 1; c < arranged.columns.size(); ++c)
+    {
+        const Column& before = arranged.columns[c - 1];
+        const Column& now = arranged.columns[c];
+        const std::vector<int> placedBefore = placedOf (before), placed = placedOf (now);
+        std::vector<int> held;
+        for (const int note : placed)
+            if (std::binary_search (placedBefore.begin(), placedBefore.end(), note) &&
+                std::find (now.starts.begin(), now.starts.end(), note) == now.starts.end())
+                held.push_back (note);
+
+        const auto keeps = [&] (const Shape& shape)
+        {
+            return std::all_of (held.begin(), held.end(), [&] (int note)
+                                { return stringOf (shape, note, tuning) == stringOf (before.shape, note, tuning); });
+        };
+        if (!now.refretted && !keeps (now.shape))
+            return describeColumn ("a held note moved in a column not flagged re-fretted", now);
+        if (now.refretted)
+        {
+            const auto options = shapes (placed, tuning, nullptr);
+            if (std::any_of (options.begin(), options.end(), keeps))
+                return describeColumn ("a re-fretted column where a voicing keeps the held notes", now);
+        }
+    }
+    return {};
+}
+
+/** The checks above in both fingerings, and the movement against the column-by-column rule. */
 inline std::string checkPart (const MidiPart& part, const Tuning& tuning)
 {
     const auto notes = timedNotes (part);
     const Arrangement whole = arrange (notes, tuning);
     if (auto failure = checkArrangement (part, whole, tuning); !failure.empty())
         return failure;
+    if (auto failure = checkHeldNotes (whole, tuning); !failure.empty())
+        return failure;
 
     const Arrangement stepwise = arrangeColumnByColumn (notes, tuning);
     if (whole.movement > stepwise.movement)
         return "the whole-piece choice moves " + std::to_string (whole.movement) + ", more than the column-by-column " +
                std::to_string (stepwise.movement);
+
+    // The natural fingering voices the same columns, dropping the same notes.
+    const Arrangement natural = arrange (notes, tuning, Fingering::natural);
+    if (auto failure = checkArrangement (part, natural, tuning); !failure.empty())
+        return "natural fingering: " + failure;
+    if (auto failure = checkHeldNotes (natural, tuning); !failure.empty())
+        return "natural fingering: " + failure;
+    for (size_t c = 0; c < natural.columns.size() && c < whole.columns.size(); ++c)
+        if (natural.columns[c].dropped != whole.columns[c].dropped)
+            return describeColumn ("natural fingering: other notes dropped", natural.columns[c]);
     return {};
 }
 

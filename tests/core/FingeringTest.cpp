@@ -1,0 +1,141 @@
+#include "core/Arranger.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace fretlumen
+{
+namespace
+{
+
+using Notes = std::vector<int>;
+using Tabs = std::vector<std::string>;
+
+/** One column per entry, each struck on its own beat and released before the next. */
+Arrangement played (const std::vector<Notes>& columns, Fingering fingering = Fingering::natural)
+{
+    std::vector<TimedNote> notes;
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (const int pitch : columns[i])
+            notes.push_back ({ (double)i, i + 1.0, pitch });
+    return arrange (notes, standard, fingering);
+}
+
+std::vector<Notes> melody (const Notes& pitches)
+{
+    std::vector<Notes> columns;
+    for (const int pitch : pitches)
+        columns.push_back ({ pitch });
+    return columns;
+}
+
+Tabs tabsOf (const Arrangement& arrangement)
+{
+    Tabs tabs;
+    for (const auto& column : arrangement.columns)
+        tabs.push_back (column.shape.tab());
+    return tabs;
+}
+
+/** Lowest and highest fret over every note played, open strings included. */
+std::pair<int, int> fretRange (const Arrangement& arrangement)
+{
+    int lo = highestFret, hi = 0;
+    for (const auto& column : arrangement.columns)
+        for (const int fret : column.shape.frets)
+            if (fret >= 0)
+            {
+                lo = std::min (lo, fret);
+                hi = std::max (hi, fret);
+            }
+    return { lo, hi };
+}
+
+const Notes cMajorTwoOctaves{ 48, 50, 52, 53, 55, 57, 59, 60, 62, 64, 65, 67, 69, 71, 72 };
+
+TEST (NaturalFingering, aTwoOctaveScaleStaysWithinFiveFrets)
+{
+    Notes down (cMajorTwoOctaves.rbegin(), cMajorTwoOctaves.rend());
+    for (const Notes& scale : { cMajorTwoOctaves, down })
+    {
+        const auto [lo, hi] = fretRange (played (melody (scale)));
+        EXPECT_LE (hi - lo, maxSpan) << "frets " << lo << " to " << hi;
+    }
+
+    // The movement rule climbs one string instead.
+    const auto [lo, hi] = fretRange (played (melody (cMajorTwoOctaves), Fingering::leastMovement));
+    EXPECT_GT (hi - lo, maxSpan);
+}
+
+TEST (NaturalFingering, aPentatonicLickChangesStringsInsteadOfShifting)
+{
+    // A minor pentatonic up and down from the D string's seventh fret: the fifth-position box.
+    const Arrangement lick = played (melody ({ 57, 60, 62, 64, 67, 69, 72, 69, 67, 64, 62, 60, 57 }));
+    const auto [lo, hi] = fretRange (lick);
+    EXPECT_EQ (lo, 5);
+    EXPECT_EQ (hi, 8);
+
+    std::set<int> strings;
+    for (const auto& column : lick.columns)
+        strings.insert ((int)(std::find_if (column.shape.frets.begin(), column.shape.frets.end(),
+                                            [] (int fret) { return fret >= 0; }) -
+                              column.shape.frets.begin()));
+    EXPECT_EQ (strings.size(), 4u);
+}
+
+TEST (NaturalFingering, aPowerChordRiffKeepsItsMovableShape)
+{
+    // E5 G5 A5 Bb5 A5 G5: root on the low E string, fifth two frets up on the A string, the
+    // open E5 included, rather than open A5 or D-string shapes.
+    const Arrangement riff = played ({ { 40, 47 }, { 43, 50 }, { 45, 52 }, { 46, 53 }, { 45, 52 }, { 43, 50 } });
+    EXPECT_EQ (tabsOf (riff), (Tabs{ "0  2  x  x  x  x", "3  5  x  x  x  x", "5  7  x  x  x  x", "6  8  x  x  x  x",
+                                     "5  7  x  x  x  x", "3  5  x  x  x  x" }));
+}
+
+struct OpenCase
+{
+    const char* label;
+    std::vector<Notes> columns;
+    Tabs tabs;
+};
+
+TEST (NaturalFingering, usesOpenStringsInTheFirstPositionAndFretsThemHigherUp)
+{
+    const OpenCase cases[]{
+        { "open chords: C, G, A minor, E, D",
+          { { 48, 52, 55, 60, 64 }, { 43, 47, 50, 55, 59, 67 }, { 45, 52, 57, 60, 64 }, { 40, 47, 52, 55, 59, 64 },
+            { 50, 57, 62, 66 } },
+          { "x  3  2  0  1  0", "3  2  0  0  0  3", "x  0  2  2  1  0", "0  2  2  0  0  0", "x  x  0  2  3  2" } },
+        { "an open chord after a line at the fifth fret",
+          { { 67 }, { 69 }, { 71 }, { 72 }, { 43, 47, 50, 55, 59, 67 } },
+          { "x  x  x  x  8  x", "x  x  x  x  x  5", "x  x  x  x  x  7", "x  x  x  x  x  8", "3  2  0  0  0  3" } },
+        { "an A minor arpeggio on the open strings",
+          melody ({ 45, 52, 57, 60, 64, 60, 57, 52 }),
+          { "x  0  x  x  x  x", "x  x  2  x  x  x", "x  x  x  2  x  x", "x  x  x  x  1  x", "x  x  x  x  x  0",
+            "x  x  x  x  1  x", "x  x  x  2  x  x", "x  x  2  x  x  x" } },
+        { "an open A pedal under a rising line",
+          melody ({ 45, 52, 45, 53, 45, 55, 45, 57 }),
+          { "x  0  x  x  x  x", "x  x  2  x  x  x", "x  0  x  x  x  x", "x  x  3  x  x  x", "x  0  x  x  x  x",
+            "x  x  x  0  x  x", "x  0  x  x  x  x", "x  x  x  2  x  x" } },
+        { "E4 inside a line at the fifth fret is fretted, not the open string",
+          melody ({ 67, 69, 71, 64, 72, 71, 69, 67 }),
+          { "x  x  x  x  8  x", "x  x  x  x  x  5", "x  x  x  x  x  7", "x  x  x  x  5  x", "x  x  x  x  x  8",
+            "x  x  x  x  x  7", "x  x  x  x  x  5", "x  x  x  x  8  x" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (tabsOf (played (c.columns)), c.tabs);
+    }
+}
+
+TEST (NaturalFingering, aLoneNoteSitsInTheFirstPosition)
+{
+    EXPECT_EQ (tabsOf (played ({ { 60 } })), (Tabs{ "x  x  x  x  1  x" }));
+    EXPECT_TRUE (played ({}).columns.empty());
+}
+
+} // namespace
+} // namespace fretlumen
