@@ -81,7 +81,7 @@ void arrangeColumns (benchmark::State& state, const std::vector<TimedNote>& note
         for (const Column& column : arranged.columns)
         {
             const auto played = (size_t)std::count_if (column.shape.frets.begin(), column.shape.frets.end(),
-                                                        [] (int fret) { return fret >= 0; });
+                                                       [] (int fret) { return fret >= 0; });
             voiced += played == column.notes.size() - column.dropped.size() ? 1 : 0;
         }
         benchmark::DoNotOptimize (arranged.movement);
@@ -103,8 +103,7 @@ BENCHMARK_CAPTURE (arrangeColumns, song10000leastMovement, songPart(), standard,
     ->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (arrangeColumns, random10000leastMovement, randomPart(), standard, Fingering::leastMovement)
     ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (arrangeColumns, unison720Voicings10000leastMovement, unisonPart(), unison,
-                   Fingering::leastMovement)
+BENCHMARK_CAPTURE (arrangeColumns, unison720Voicings10000leastMovement, unisonPart(), unison, Fingering::leastMovement)
     ->Unit (benchmark::kMillisecond);
 
 // The longest file of Debian's openttd-openmsx (scripts/install-deps.sh test), every part.

@@ -612,9 +612,9 @@ Choice chooseNaturally (const std::vector<Step>& steps, const Tuning& tuning, co
                 for (const Shape& earlier : *columns[i - 1].voicings)
                 {
                     const HeldStrings wanted = heldStrings (earlier, steps[i].held, tuning);
-                    const auto keeps =
-                        std::find_if (all.begin(), all.end(),
-                                      [&] (const Shape& shape) { return heldStrings (shape, steps[i].held, tuning) == wanted; });
+                    const auto keeps = std::find_if (all.begin(), all.end(),
+                                                     [&] (const Shape& shape)
+                                                     { return heldStrings (shape, steps[i].held, tuning) == wanted; });
                     if (keeps != all.end() && std::find (some.begin(), some.end(), *keeps) == some.end())
                         some.push_back (*keeps);
                 }

@@ -29,7 +29,7 @@ struct Traits
     int lowest = 0; // lowest and highest fretted fret; 0 when nothing is fretted
     int highest = 0;
     int opensByChoice = 0; // open strings whose note could be fretted elsewhere
-    Cost ownCost = 0; // what the voicing costs wherever the hand sits
+    Cost ownCost = 0;      // what the voicing costs wherever the hand sits
 
     bool fretted() const { return highest > 0; }
 
@@ -313,7 +313,8 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
                     {
                         const State& from = states[i - 1][p];
                         const std::uint32_t key = column.keysBefore[from.voicing];
-                        const bool allowed = key == column.keys[k] || std::find (column.keys.begin(), column.keys.end(), key) == column.keys.end();
+                        const bool allowed = key == column.keys[k] || std::find (column.keys.begin(), column.keys.end(),
+                                                                                 key) == column.keys.end();
                         if (!allowed || (!t.fretted() && from.hand != hand))
                             continue;
                         offer (way, from.cost + shiftCost (from.hand, hand, w), p);

@@ -55,7 +55,7 @@ int octaveShiftOntoNeck (const MidiPart& part, const Tuning& tuning)
 namespace
 {
 constexpr std::pair<Fingering, const char*> fingeringNames[]{ { Fingering::natural, "natural" },
-                                                               { Fingering::leastMovement, "least-movement" } };
+                                                              { Fingering::leastMovement, "least-movement" } };
 } // namespace
 
 const char* fingeringName (Fingering fingering)

@@ -105,7 +105,10 @@ TEST (NaturalFingering, usesOpenStringsInTheFirstPositionAndFretsThemHigherUp)
 {
     const OpenCase cases[]{
         { "open chords: C, G, A minor, E, D",
-          { { 48, 52, 55, 60, 64 }, { 43, 47, 50, 55, 59, 67 }, { 45, 52, 57, 60, 64 }, { 40, 47, 52, 55, 59, 64 },
+          { { 48, 52, 55, 60, 64 },
+            { 43, 47, 50, 55, 59, 67 },
+            { 45, 52, 57, 60, 64 },
+            { 40, 47, 52, 55, 59, 64 },
             { 50, 57, 62, 66 } },
           { "x  3  2  0  1  0", "3  2  0  0  0  3", "x  0  2  2  1  0", "0  2  2  0  0  0", "x  x  0  2  3  2" } },
         { "an open chord after a line at the fifth fret",

@@ -116,7 +116,8 @@ inline std::string checkHeldNotes (const Arrangement& arranged, const Tuning& tu
 
         const auto keeps = [&] (const Shape& shape)
         {
-            return std::all_of (held.begin(), held.end(), [&] (int note)
+            return std::all_of (held.begin(), held.end(),
+                                [&] (int note)
                                 { return stringOf (shape, note, tuning) == stringOf (before.shape, note, tuning); });
         };
         if (!now.refretted && !keeps (now.shape))
