@@ -56,7 +56,8 @@ set(FRETLUMEN_SOURCES
     src/editor/NoteInput.cpp
     src/editor/Painting.cpp
     src/editor/PluginEditor.cpp
-    src/editor/TabHistory.cpp)
+    src/editor/TabHistory.cpp
+    src/editor/WindowSize.cpp)
 target_sources(FRETLUMEN PRIVATE ${FRETLUMEN_SOURCES})
 # The project's warnings for its own sources only, not for the JUCE modules compiled beside them.
 set_source_files_properties(${FRETLUMEN_SOURCES} PROPERTIES COMPILE_OPTIONS "${FRETLUMEN_WARNINGS}")

@@ -35,26 +35,32 @@ struct PaintSettings
 };
 
 //==============================================================================
-/** The design space (1120 x 760 units) stretched onto a window of some size. */
+/** The design space (1120 x 760 units) in a window of any size: the whole design,
+    scaled by the smaller of width / 1120 and height / 760 and centred, so that a window
+    of other proportions shows a margin beside or above and below it. The design's area
+    in the window is whole pixels, so its edges stay sharp. */
 class DesignSpace final
 {
 public:
-    DesignSpace (int widthInPixels, int heightInPixels) : width (widthInPixels), height (heightInPixels) {}
+    DesignSpace (int widthInPixels, int heightInPixels);
 
     /** A design rectangle in whole pixels, as a control is placed. */
     juce::Rectangle<int> place (design::Rect r) const;
     /** The smallest pixel rectangle that holds a design rectangle, and one pixel more
         all round, so that antialiased edges are covered too. */
     juce::Rectangle<int> cover (design::Rect r) const;
-    /** A point of the window in design units. */
+    /** A point of the window in design units (outside the design in the margins). */
     juce::Point<float> toDesign (juce::Point<float> pixel) const;
     /** Design units to pixels, for painting. */
     juce::AffineTransform transform() const;
-    /** How many pixels a design unit of text is tall. */
-    float textScale() const { return (float)height / (float)design::height; }
+    /** How many pixels a design unit is, for the controls' text. */
+    float textScale() const { return scale; }
+    /** Where the design lies in the window, in pixels. */
+    juce::Rectangle<int> area() const { return designArea; }
 
 private:
-    int width, height;
+    float scale;
+    juce::Rectangle<int> designArea;
 };
 
 //==============================================================================

@@ -57,10 +57,8 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p) : AudioProcessorEditor 
     setLookAndFeel (&lookAndFeel); // every child inherits it
 
     setOpaque (true); // the backdrop covers every pixel
+    setConstrainer (&windowConstrainer);
     setResizable (true, true);
-    setResizeLimits (design::minWidth, design::minHeight, design::maxWidth, design::maxHeight);
-    // Painted text and round markers keep their shape only at the design's proportions.
-    getConstrainer()->setFixedAspectRatio ((double)design::width / (double)design::height);
     setSize (design::width, design::height);
 
     panel.sync();

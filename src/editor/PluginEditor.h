@@ -14,6 +14,7 @@
 #include "editor/KeyboardStrip.h"
 #include "editor/Neck.h"
 #include "editor/NoteInput.h"
+#include "editor/WindowSize.h"
 #include "plugin/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -84,6 +85,7 @@ private:
     //==============================================================================
     FretlumenProcessor& processorRef;
     fretlumen::EditorLookAndFeel lookAndFeel;
+    fretlumen::WindowConstrainer windowConstrainer;
 
     fretlumen::DisplayModel displayModel;
     juce::String filterNotice;          // says when the channel filter drops what is played

@@ -42,7 +42,9 @@ TEST_F (EditorTest, OpensAtDesignSizeAndResizesWithinLimitsKeepingItsProportions
 
     // Dragging the corner to a wide, flat window gives a window of the design's proportions.
     auto bounds = juce::Rectangle<int> (0, 0, 1600, 800);
+    limits->resizeStart(); // as the corner does when the drag begins
     limits->checkBounds (bounds, editor->getBounds(), {}, false, false, true, true);
+    limits->resizeEnd();
     EXPECT_NEAR ((double)bounds.getWidth() / (double)bounds.getHeight(), 1120.0 / 760.0, 0.005)
         << bounds.toString();
 }
@@ -78,7 +80,7 @@ TEST_F (EditorTest, ControlTextAndNumberBoxesScaleWithTheWindow)
     for (const auto& [width, height] : { std::pair{ 900, 620 }, std::pair{ 1120, 760 }, std::pair{ 1680, 1140 } })
     {
         editor->setSize (width, height);
-        const float scale = (float)height / 760.0f;
+        const float scale = std::min ((float)width / 1120.0f, (float)height / 760.0f);
         auto& look = A::lookAndFeel (*editor);
         const auto at = juce::String (width) + " x " + juce::String (height);
 
@@ -104,11 +106,7 @@ TEST_F (EditorTest, ControlsLieInsideTheWindowApartAndClearOfTheNeckAndKeyboard)
 {
     const auto controls = editor->getChildren();
     const auto scaled = [this] (fretlumen::design::Rect r)
-    {
-        const float sx = (float)editor->getWidth() / (float)fretlumen::design::width;
-        const float sy = (float)editor->getHeight() / (float)fretlumen::design::height;
-        return juce::Rectangle<float> (r.x * sx, r.y * sy, r.w * sx, r.h * sy).toNearestIntEdges();
-    };
+    { return fretlumen::DesignSpace (editor->getWidth(), editor->getHeight()).place (r); };
 
     for (const auto& [width, height] : { std::pair{ 900, 620 }, std::pair{ 1120, 760 }, std::pair{ 1680, 1140 } })
     {
@@ -175,9 +173,11 @@ TEST_F (EditorTest, ControlsScaleWithTheWindowRoundingHalvesToEven)
         { 1680, 1140, { "clearButton", A::clearButton, { 1449, 1062, 180, 46 } } },
         // 1384.5 -> 1384, 907.5 -> 908, 157.5 -> 158, 37.5 -> 38
         { 1680, 1140, { "string slider 5", slider (5), { 1384, 908, 158, 38 } } },
-        { 900, 620, { "clearButton", A::clearButton, { 776, 578, 96, 25 } } },
-        { 900, 620, { "tuningBox", A::tuningBox, { 76, 69, 165, 24 } } },
-        { 1400, 700, { "firstFretSlider", A::firstFretSlider, { 512, 497, 375, 24 } } },
+        // Other proportions: the design 900 x 611 (scaled by 900 / 1120), 4 pixels down...
+        { 900, 620, { "clearButton", A::clearButton, { 776, 573, 96, 25 } } },
+        { 900, 620, { "tuningBox", A::tuningBox, { 76, 72, 165, 23 } } },
+        // ...and 1032 x 700 (scaled by 700 / 760), 184 pixels to the right.
+        { 1400, 700, { "firstFretSlider", A::firstFretSlider, { 562, 497, 276, 24 } } },
     };
 
     for (const auto& row : table)

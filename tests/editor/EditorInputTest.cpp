@@ -37,8 +37,8 @@ protected:
     /** A mouse click at a design point, delivered to the overlay under it as the window would. */
     void clickAt (fretlumen::InputOverlay& overlay, juce::Point<float> designPoint)
     {
-        const juce::Point<float> pixel (designPoint.x * (float)editor->getWidth() / (float)design::width,
-                                        designPoint.y * (float)editor->getHeight() / (float)design::height);
+        const auto pixel =
+            designPoint.transformedBy (fretlumen::DesignSpace (editor->getWidth(), editor->getHeight()).transform());
         const auto local = pixel - overlay.getPosition().toFloat();
         ASSERT_TRUE (overlay.getLocalBounds().toFloat().contains (local)) << "the click misses the overlay";
 

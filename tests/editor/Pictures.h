@@ -4,6 +4,8 @@
 
 #include "EditorAccess.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 /** The whole editor painted into a new image of its size, scaled by pixelScale. */
@@ -39,4 +41,23 @@ inline int differingPixels (const juce::Image& a, const juce::Image& b)
     }
 
     return count;
+}
+
+/** The largest difference of one colour channel between two pictures of one size. */
+inline int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return 255;
+
+    int largest = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()) });
+        }
+
+    return largest;
 }
