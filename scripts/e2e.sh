@@ -5,7 +5,8 @@
 # as far as it shows in the host's window, must show the suggested voicing
 # "x 3 2 0 x x" and the lit keys while the chord is held, and an empty neck before
 # and after it. The hosts: jalv.gtk3 as it opens (its message dump must hold no MIDI
-# from the plug-in) and jalv.qt5.
+# from the plug-in), jalv.gtk3 with its window sized to other proportions than the
+# editor's (the whole picture, scaled and centred), and jalv.qt5.
 # Then the standalone app, played with the pointer alone (no MIDI, no audio device
 # needed): three clicks on the keys of the same chord must show it in the same way,
 # and three more must empty the neck again; then the A key held down plays middle C.
@@ -343,6 +344,11 @@ if grep -q -i 'MidiEvent' "$work/jalv-gtk3.log"; then
 fi
 echo "e2e: jalv-gtk3: the plug-in's messages hold no MIDI"
 cp "$work/jalv-gtk3-held.png" "$artefact"
+
+# Windows of other proportions than the editor's: the whole picture, scaled and centred.
+for size in 1500x1000 1600x875; do
+    host_run "jalv-gtk3-$size" fretlumen_e2e "$size" jalv.gtk3 --jack-name fretlumen_e2e --exact-jack-name "$uri"
+done
 
 # jalv.qt5 takes no options; its JACK client has the plug-in's name.
 if dpkg-query -W -f='${Status}' libqt5x11extras5 2> /dev/null | grep -q "install ok installed"; then
