@@ -472,7 +472,7 @@ TEST_F (ModelTest, aColumnWhoseHeldNotesHadToMoveIsFlagged)
 }
 
 /** The string each placed note of the column is played on. */
-std::map<int, int> stringsOf (const fretlumen::Column& column, const fretlumen::Tuning& tuning)
+static std::map<int, int> stringsOf (const fretlumen::Column& column, const fretlumen::Tuning& tuning)
 {
     std::map<int, int> strings;
     for (int s = 0; s < 6; ++s)
