@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstddef>
 #include <limits>
 #include <map>
 #include <optional>
@@ -80,21 +79,20 @@ public:
 
     void add (const std::vector<TimedNote>& notes, size_t from, size_t to, std::map<int, double>& sounding)
     {
-        const size_t before = struck.size();
+        // Struck again, a pitch ends its earlier note; struck twice at once, it lasts as long as
+        // the longer of the two.
+        std::map<int, double> ends;
         for (size_t k = from; k < to; ++k)
         {
             const TimedNote& note = notes[k];
             earliestEnd = std::min (earliestEnd, note.end);
-
-            // Struck again, a pitch ends its earlier note; struck twice at once (only this instant
-            // can have struck it already), it lasts as long as the longer note.
-            const bool twiceAtOnce =
-                std::find (struck.begin() + (std::ptrdiff_t)before, struck.end(), note.pitch) != struck.end();
-            const auto [it, added] = sounding.emplace (note.pitch, note.end);
+            const auto [it, added] = ends.emplace (note.pitch, note.end);
             if (!added)
-                it->second = twiceAtOnce ? std::max (it->second, note.end) : note.end;
+                it->second = std::max (it->second, note.end);
             struck.push_back (note.pitch);
         }
+        for (const auto& [pitch, end] : ends)
+            sounding[pitch] = end;
         std::sort (struck.begin(), struck.end());
         lastOnset = notes[from].start;
     }
