@@ -292,6 +292,21 @@ TEST (TabMusicXml, tiesANoteAcrossTheBarLine)
     EXPECT_EQ (measuresOf (*root->getChildByName ("part")), (std::vector<std::string>{ "r:24 0/1:8~", "0/1:8~ r:24" }));
 }
 
+TEST (TabMusicXml, aStrumLastsAsLongAsTheLongestOfTheNotesItStrikes)
+{
+    // C3 for a quarter, then E3 10 ms later for a half note: one column at C3's onset.
+    MidiPart part;
+    part.notes.push_back ({ 0.0, 0.5, 0.0, 1.0, 48 });
+    part.notes.push_back ({ 0.01, 1.0, 0.02, 2.0, 52 });
+    Arrangement arrangement;
+    arrangement.columns.push_back (columnOf (0.0, { 48, 52 }, { 48, 52 }, { -1, 3, 2, -1, -1, -1 }));
+
+    const auto root = parsedXml (tabMusicXml ({ { &part, arrangement } }, {}, standard, "test").document);
+    ASSERT_NE (root, nullptr);
+
+    EXPECT_EQ (measuresOf (*root->getChildByName ("part")), (std::vector<std::string>{ "3/5:16+2/4 r:16" }));
+}
+
 TEST (TabMusicXml, refusesMusicTooLongToWriteOut)
 {
     MidiPart part;
