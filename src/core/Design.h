@@ -17,8 +17,17 @@ namespace fretlumen::design
 
 //==============================================================================
 inline constexpr int width = 1120, height = 760;
-inline constexpr int minWidth = 900, minHeight = 620;
+// The smallest size is nine tenths of the design: its smallest captions still 9 pixels tall.
+inline constexpr int minWidth = 1008, minHeight = 684;
 inline constexpr int maxWidth = 1680, maxHeight = 1140;
+
+/** The height of the smallest caption, in design units. */
+inline constexpr float smallestCaption = 10;
+/** The least height in pixels a caption may have at the smallest size. */
+inline constexpr float readableCaptionPixels = 9;
+static_assert (smallestCaption * (float)minHeight / (float)height >= readableCaptionPixels &&
+                   smallestCaption * (float)minWidth / (float)width >= readableCaptionPixels,
+               "every caption stays readable at the smallest size");
 
 /** A rectangle in design units. */
 struct Rect
@@ -57,6 +66,7 @@ inline constexpr Rect firstFretSlider{ 410, 540, 300, 26 };
 inline constexpr Rect sustainToggle{ 36, 710, 180, 29 }, labelsToggle{ 238, 710, 142, 29 };
 inline constexpr Rect clearButton{ 966, 708, 120, 31 };
 inline constexpr Rect outsideCaption{ 732, 535, 358, 29 }; // the painted caption the link lies over
+inline constexpr Rect firstFretCaption{ 412, 521, 200, 16 }; // above the first-fret slider
 inline constexpr Rect copyTabButton{ 770, 26, 90, 24 }, clearTabButton{ 866, 26, 90, 24 }; // beside "MIDI IN"
 
 /** The tuning slider of string index i (0 = lowest), left to right. */
@@ -78,6 +88,9 @@ inline constexpr float wireTop = 246, wireBottom = 487;
 inline constexpr float openColumn = 76;    // where open strings (fret 0) are drawn, left of the nut
 inline constexpr float openNamesLeft = 26; // left edge of the open-string names, unmirrored
 inline constexpr float stringLeft = 109, stringRight = 1011;
+// The mark beside the board on a string whose shown note lies past the frets in view:
+// a triangle from its base beside the board's edge to its tip, pointing the way the note lies.
+inline constexpr float offViewMarkGap = 4, offViewMarkLength = 10, offViewMarkHalfHeight = 7;
 inline constexpr float offView = -10000; // fretX of a fret the view does not show
 
 inline constexpr float topStringY = 261, stringSpacing = 42;

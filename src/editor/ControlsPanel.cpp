@@ -201,6 +201,7 @@ void ControlsPanel::paint (const PaintFrame& frame, Layer pass) const
 {
     static constexpr Region<ControlsPanel> regions[] = {
         { Layer::backdrop, &ControlsPanel::tuningLabel },
+        { Layer::backdrop, &ControlsPanel::firstFretCaption },
         { Layer::backdrop, &ControlsPanel::tuningCaptions },
         { Layer::backdrop, &ControlsPanel::footer },
     };
@@ -212,9 +213,16 @@ void ControlsPanel::tuningLabel (const PaintFrame& f) const
     text (f.g, "TUNING", 29, 85, 65, 29, 10, stone, centredLeft);
 }
 
+void ControlsPanel::firstFretCaption (const PaintFrame& f) const
+{
+    const auto& r = design::control::firstFretCaption;
+    text (f.g, "FIRST DISPLAYED FRET", r.x, r.y, r.w, r.h, design::smallestCaption, stone, centredLeft);
+}
+
 void ControlsPanel::tuningCaptions (const PaintFrame& f) const
 {
-    text (f.g, "CUSTOM OPEN STRINGS  /  MIDI NOTE NUMBERS", 33, 585, 800, 17, 9, stone, centredLeft);
+    text (f.g, "CUSTOM OPEN STRINGS  /  MIDI NOTE NUMBERS", 33, 585, 800, 17, design::smallestCaption, stone,
+          centredLeft);
 
     // Guitarists number strings from the top, so the lowest string (index 0) is string 6.
     for (int j = 0; j < 6; ++j)
@@ -228,7 +236,8 @@ void ControlsPanel::footer (const PaintFrame& f) const
 {
     text (f.g, "RELEASE FADE  0.50 s", 419, 709, 232, 29, 12, teal, centredLeft);
     text (f.g, "SILENT MIDI VISUALIZER", 671, 709, 270, 29, 10, stone, centredRight);
-    text (f.g, "Exact pitches. Your instrument sound stays unchanged.", 35, 743, 1045, 13, 9, stone, centred);
+    text (f.g, "Exact pitches. Your instrument sound stays unchanged.", 35, 743, 1045, 13, design::smallestCaption,
+          stone, centred);
 }
 
 } // namespace fretlumen

@@ -45,6 +45,7 @@ private:
     void attach();
 
     void tuningLabel (const PaintFrame&) const;
+    void firstFretCaption (const PaintFrame&) const;
     void tuningCaptions (const PaintFrame&) const;
     void footer (const PaintFrame&) const;
 

@@ -23,14 +23,15 @@ void KeyboardStrip::paint (const PaintFrame& frame, Layer pass) const
 
 void KeyboardStrip::caption (const PaintFrame& f) const
 {
-    text (f.g, "KEYBOARD INPUT", 34, 647, 220, 13, 8, stone, centredLeft);
+    text (f.g, "KEYBOARD INPUT", 34, 647, 110, 13, design::smallestCaption, stone, centredLeft);
 }
 
 /** How to play with the computer keyboard, and the octave the typing row plays. */
 void KeyboardStrip::typingCaption (const PaintFrame& f) const
 {
     const auto octave = juce::String (noteName (f.typingOctave, f.settings.middleC, false));
-    text (f.g, "TYPE A-K   OCTAVE " + octave + " (Z / X)", 120, 647, 300, 13, 8, stone, centredLeft);
+    text (f.g, "TYPE A-K   OCTAVE " + octave + " (Z / X)", 150, 647, 300, 13, design::smallestCaption, stone,
+          centredLeft);
 }
 
 void KeyboardStrip::keys (const PaintFrame& f) const
@@ -38,11 +39,7 @@ void KeyboardStrip::keys (const PaintFrame& f) const
     const auto [lo, hi] = f.strip;
     auto& g = f.g;
 
-    int whiteKeys = 0;
-
-    for (int n = lo; n <= hi; ++n)
-        if (!design::isBlackKey (n))
-            ++whiteKeys;
+    const int whiteKeys = design::whiteKeyCount (lo, hi);
 
     const auto whiteKey = colourOf (design::colour::whiteKey);
     const auto octaveLabel = colourOf (design::colour::octaveLabel);
@@ -58,8 +55,8 @@ void KeyboardStrip::keys (const PaintFrame& f) const
         fill (g, key, 2.0f);
 
         if (n % 12 == 0) // octave labels always in sharp spelling: they name only Cs
-            text (g, juce::String (noteName (n, f.settings.middleC, false)), key.x, 679, key.w, 10, 7, octaveLabel,
-                  centred);
+            text (g, juce::String (noteName (n, f.settings.middleC, false)), key.x, 680, key.w, 11,
+                  design::smallestCaption, octaveLabel, centred);
         ++i;
     }
 

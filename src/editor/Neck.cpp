@@ -5,6 +5,7 @@
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
+#include <array>
 #include <cmath>
 
 namespace fretlumen
@@ -48,7 +49,7 @@ void Neck::paint (const PaintFrame& frame, Layer pass) const
         { Layer::backdrop, &Neck::nutAndWires }, { Layer::backdrop, &Neck::fretNumbersAndInlays },
         { Layer::backdrop, &Neck::strings },     { Layer::live, &Neck::markers },
         { Layer::live, &Neck::mutedStrings },    { Layer::live, &Neck::tablature },
-        { Layer::live, &Neck::visibility },
+        { Layer::live, &Neck::visibility },      { Layer::live, &Neck::offViewMarks },
     };
     paintRegions (*this, regions, frame, pass);
 }
@@ -220,10 +221,51 @@ void Neck::tablature (const PaintFrame& f) const
 
 void Neck::visibility (const PaintFrame& f) const
 {
+    const auto& caption = design::control::outsideCaption;
+
     if (const int outside = f.model.outsideOf (f.settings.view); outside > 0)
-        text (f.g, outsideCaption (outside), 732, 535, 358, 29, 11, amber, centredRight);
+        text (f.g, outsideCaption (outside), caption.x, caption.y, caption.w, caption.h, 11, amber, centredRight);
     else
-        text (f.g, "Solid = held   /   Fading = released", 732, 535, 358, 29, 11, stone, centredRight);
+        text (f.g, "Solid = held   /   Fading = released", caption.x, caption.y, caption.w, caption.h, 11, stone,
+              centredRight);
+}
+
+/** Where the shown notes lie past the frets in view: a mark beside the board on each of
+    their strings, at the end they lie beyond. */
+void Neck::offViewMarks (const PaintFrame& f) const
+{
+    const auto& view = f.settings.view;
+    std::array<bool, numStrings> below{}, beyond{}; // one mark per string and end
+
+    for (const auto& p : f.model.shown())
+    {
+        if (p.fret <= 0 || !design::outsideView (view.fretX (p.fret)))
+            continue;
+
+        (p.fret < view.first ? below : beyond)[(size_t)p.string] = true;
+    }
+
+    f.g.setColour (amber);
+
+    for (int s = 0; s < (int)below.size(); ++s)
+    {
+        const float y = design::stringY (s);
+
+        for (const bool high : { false, true })
+        {
+            if (!(high ? beyond : below)[(size_t)s])
+                continue;
+
+            // Unmirrored, the high frets lie to the right.
+            const float base =
+                high ? design::board.right() + design::offViewMarkGap : design::board.x - design::offViewMarkGap;
+            const float tip = high ? base + design::offViewMarkLength : base - design::offViewMarkLength;
+            juce::Path mark;
+            mark.addTriangle (view.mirror (base), y - design::offViewMarkHalfHeight, view.mirror (base),
+                              y + design::offViewMarkHalfHeight, view.mirror (tip), y);
+            f.g.fillPath (mark);
+        }
+    }
 }
 
 } // namespace fretlumen

@@ -65,6 +65,7 @@ private:
     void mutedStrings (const PaintFrame&) const;
     void tablature (const PaintFrame&) const;
     void visibility (const PaintFrame&) const;
+    void offViewMarks (const PaintFrame&) const;
 
     void marker (const PaintFrame&, Position p, float level) const;
 

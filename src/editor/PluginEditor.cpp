@@ -57,9 +57,11 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p) : AudioProcessorEditor 
     setLookAndFeel (&lookAndFeel); // every child inherits it
 
     setOpaque (true); // the backdrop covers every pixel
+    windowConstrainer.room = [this] { return fretlumen::roomOnScreen (*this); };
     setConstrainer (&windowConstrainer);
     setResizable (true, true);
-    setSize (design::width, design::height);
+    const auto size = openingSize();
+    setSize (size.getWidth(), size.getHeight());
 
     panel.sync();
     refresh();
@@ -70,6 +72,13 @@ FretlumenEditor::~FretlumenEditor()
 {
     stopTimer();              // no tick may reach a half-destroyed editor
     setLookAndFeel (nullptr); // the controls go before the look-and-feel that draws them
+}
+
+juce::Rectangle<int> FretlumenEditor::openingSize() const
+{
+    const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return fretlumen::openingSize ({ design::width, design::height },
+                                   screen != nullptr ? screen->userArea : juce::Rectangle<int>());
 }
 
 void FretlumenEditor::resized()

@@ -60,6 +60,9 @@ private:
     void takeKeyboardFocus() override { grabKeyboardFocus(); }
 
     //==============================================================================
+    /** The design's size where the screen holds it, else the largest that it holds. */
+    juce::Rectangle<int> openingSize() const;
+
     void refresh();
     fretlumen::ModelSettings settings() const;
     void rebuild (bool labelsChanged);

@@ -5,6 +5,34 @@
 namespace fretlumen
 {
 
+juce::Rectangle<int> openingSize (juce::Rectangle<int> wanted, juce::Rectangle<int> screen)
+{
+    const int roomWidth = screen.getWidth() - windowFrame, roomHeight = screen.getHeight() - windowFrame;
+
+    if (screen.isEmpty() || (wanted.getWidth() <= roomWidth && wanted.getHeight() <= roomHeight))
+        return wanted.withZeroOrigin();
+
+    // The side that runs out first decides; the other follows the design's proportions.
+    const bool widthLimits = (long)roomWidth * design::height <= (long)roomHeight * design::width;
+    const int width = widthLimits ? roomWidth : (int)((long)roomHeight * design::width / design::height);
+    const int height = widthLimits ? (int)((long)roomWidth * design::height / design::width) : roomHeight;
+
+    return { juce::jmax (width, design::minWidth), juce::jmax (height, design::minHeight) };
+}
+
+juce::Rectangle<int> roomOnScreen (const juce::Component& c)
+{
+    if (!c.isShowing())
+        return {};
+
+    const auto topLeft = c.getScreenPosition();
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (topLeft))
+        return { display->userArea.getRight() - topLeft.x, display->userArea.getBottom() - topLeft.y };
+
+    return {};
+}
+
 WindowConstrainer::WindowConstrainer()
 {
     setSizeLimits (design::minWidth, design::minHeight, design::maxWidth, design::maxHeight);

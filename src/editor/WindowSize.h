@@ -12,6 +12,20 @@
 namespace fretlumen
 {
 
+/** Room left for the title bar and border a window puts round the editor, which the
+    editor cannot measure before it is in a window. */
+inline constexpr int windowFrame = 40;
+
+/** The size the editor opens at on a screen whose usable area is screen: wanted (the
+    design's size, or the size kept with the saved state) where the screen holds it in
+    a window, else the largest size of the design's proportions it holds, never below
+    the smallest size. */
+juce::Rectangle<int> openingSize (juce::Rectangle<int> wanted, juce::Rectangle<int> screen);
+
+/** From the component's top left corner to the bottom right of the usable area of the
+    screen it is on; empty while it is not on a screen. */
+juce::Rectangle<int> roomOnScreen (const juce::Component&);
+
 class WindowConstrainer final : public juce::ComponentBoundsConstrainer
 {
 public:

@@ -34,8 +34,8 @@ TEST_F (EditorTest, OpensAtDesignSizeAndResizesWithinLimitsKeepingItsProportions
 
     auto* limits = editor->getConstrainer();
     ASSERT_NE (limits, nullptr);
-    EXPECT_EQ (limits->getMinimumWidth(), 900);
-    EXPECT_EQ (limits->getMinimumHeight(), 620);
+    EXPECT_EQ (limits->getMinimumWidth(), 1008); // nine tenths of the design, where captions stay readable
+    EXPECT_EQ (limits->getMinimumHeight(), 684);
     EXPECT_EQ (limits->getMaximumWidth(), 1680);
     EXPECT_EQ (limits->getMaximumHeight(), 1140);
     EXPECT_DOUBLE_EQ (limits->getFixedAspectRatio(), 1120.0 / 760.0);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -213,6 +214,62 @@ TEST_F (PaintTest, aPositionOutsideTheVisibleFretsHasNoMarkerButIsCounted)
 
     const juce::Rectangle<int> caption (732, 535, 358, 29);
     EXPECT_GT (countNear (image, caption, fretlumen::amber), 0) << "the count is written in amber";
+}
+
+TEST_F (PaintTest, notesPastTheViewAreMarkedOnTheirStringsAtTheEdgeTheyLieBeyond)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<int> notes;
+        float firstFret, left;
+        std::vector<int> marked; // strings with a mark
+        float x;                 // where the marks are, beside the board
+    };
+
+    const Row rows[] = {
+        // C5 E5 G5: every voicing lies above fret 12, on the three top strings.
+        { "C5 E5 G5 past fret 12", { 72, 76, 79 }, 1, 0, { 3, 4, 5 }, 1018.0f },
+        { "the same, left-handed", { 72, 76, 79 }, 1, 1, { 3, 4, 5 }, 1120.0f - 1018.0f },
+        { "middle C below a view from fret 5", { 60 }, 5, 0, { 4 }, 102.0f },
+        { "a voicing in view", { 48, 52, 55 }, 1, 0, {}, 1018.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        set ("firstFret", row.firstFret);
+        set ("left", row.left);
+
+        for (const int n : row.notes)
+            play (n);
+
+        const auto image = paint();
+
+        for (int s = 0; s < 6; ++s)
+        {
+            const bool marked = std::find (row.marked.begin(), row.marked.end(), s) != row.marked.end();
+            const juce::Rectangle<int> mark (juce::roundToInt (row.x) - 4, juce::roundToInt (stringY (s)) - 2, 8, 4);
+            EXPECT_EQ (countNear (image, mark, fretlumen::amber) > 0, marked) << row.what << ", string " << s;
+        }
+
+        for (const int n : row.notes)
+            release (n);
+    }
+}
+
+TEST_F (PaintTest, theCaptionLinkBringsNotesPastTheViewIntoItAndTheirMarksGo)
+{
+    for (const int n : { 72, 76, 79 })
+        play (n);
+
+    const juce::Rectangle<int> marks (1012, 255, 14, 100); // beside the board on the three top strings
+    ASSERT_GT (countNear (paint(), marks, fretlumen::amber), 0);
+    ASSERT_TRUE (Access::outsideLink (*editor).isVisible());
+
+    Access::outsideLink (*editor).onClick();
+
+    EXPECT_EQ (Access::model (*editor).outsideOf (Access::neckView (*editor)), 0);
+    EXPECT_EQ (countNear (paint(), marks, fretlumen::amber), 0);
 }
 
 TEST_F (PaintTest, theLegendIsWrittenWhenEveryPositionIsVisible)

@@ -4,6 +4,8 @@
 #include "EditorFixture.h"
 #include "Pictures.h"
 
+#include "editor/WindowSize.h"
+
 namespace
 {
 namespace design = fretlumen::design;
@@ -142,4 +144,103 @@ TEST_F (WindowTest, aSizeTheHostOrAWrapperGivesIsTakenAsItIs)
     }
 
     host.removeChildComponent (editor.get());
+}
+
+//==============================================================================
+TEST (OpeningSize, isTheWantedSizeWhereTheScreenHoldsItElseTheLargestThatFitsAndNeverBelowTheSmallest)
+{
+    struct Row
+    {
+        const char* screen;
+        juce::Rectangle<int> wanted, area, opens;
+    };
+
+    const Row rows[] = {
+        { "a full-HD screen with a panel", { 1120, 760 }, { 0, 0, 1920, 1050 }, { 1120, 760 } },
+        { "a 1366 x 768 laptop", { 1120, 760 }, { 0, 0, 1366, 768 }, { 1072, 728 } },
+        { "a tall, narrow screen", { 1120, 760 }, { 0, 0, 1100, 1900 }, { 1060, 719 } },
+        { "a netbook", { 1120, 760 }, { 0, 0, 1024, 600 }, { 1008, 684 } },
+        { "a kept size that fits", { 1500, 1000 }, { 0, 0, 1920, 1080 }, { 1500, 1000 } },
+        { "a kept size that does not", { 1600, 875 }, { 0, 0, 1366, 768 }, { 1072, 728 } },
+        { "a second screen to the right", { 1120, 760 }, { 1920, 0, 1366, 768 }, { 1072, 728 } },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (fretlumen::openingSize (row.wanted, row.area), row.opens) << row.screen;
+}
+
+TEST_F (WindowTest, draggingTheCornerStopsAtTheScreensEdgeKeepingTheProportions)
+{
+    auto* corner = dynamic_cast<fretlumen::WindowConstrainer*> (editor->getConstrainer());
+    ASSERT_NE (corner, nullptr);
+
+    struct Row
+    {
+        const char* what;
+        juce::Rectangle<int> room; // from the editor's corner to the screen's
+        juce::Rectangle<int> ends;
+    };
+
+    const Row rows[] = {
+        { "the screen's bottom comes first", { 1300, 800 }, { 1179, 800 } },
+        { "its right edge comes first", { 1020, 900 }, { 1020, 692 } },
+        { "less room than the smallest size", { 900, 600 }, { 1008, 684 } },
+        { "room enough", { 3000, 3000 }, { 1621, 1100 } },
+    };
+
+    for (const auto& row : rows)
+    {
+        editor->setSize (1120, 760);
+        corner->room = [&row] { return row.room; };
+
+        corner->resizeStart();
+        corner->setBoundsForComponent (editor.get(), { 0, 0, 1600, 1100 }, false, false, true, true);
+        corner->resizeEnd();
+
+        EXPECT_EQ (editor->getLocalBounds(), row.ends) << row.what;
+    }
+}
+
+//==============================================================================
+/** A software renderer that notes the smallest text it is asked for, in device pixels. */
+class TextHeights final : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void setFont (const juce::Font& font) override
+    {
+        smallest = std::min (smallest, font.getHeight() * getPhysicalPixelScaleFactor());
+        LowLevelGraphicsSoftwareRenderer::setFont (font);
+    }
+
+    float smallest = 1.0e6f;
+};
+
+TEST_F (WindowTest, everyCaptionIsAtLeastNinePixelsTallAtTheSmallestSize)
+{
+    press ({ 48, 52, 55 }); // labels on the markers, the counter and the tab shown too
+    tick();
+
+    for (const float zoom : { 0.0f, 1.0f }) // 24 frets: the smaller fret numbers and labels
+    {
+        hostSets ("zoom", zoom);
+        editor->setSize (editor->getConstrainer()->getMinimumWidth(), editor->getConstrainer()->getMinimumHeight());
+        tick();
+
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+        TextHeights picture (image), controls (image);
+        {
+            juce::Graphics g (picture); // every region, the cached backdrop's too
+            A::paintEveryRegion (*editor, g);
+        }
+        {
+            juce::Graphics g (controls);
+            editor->paintEntireComponent (g, true);
+        }
+
+        EXPECT_GE (picture.smallest, 9.0f) << "zoom " << zoom;
+        EXPECT_GE (controls.smallest, 9.0f) << "zoom " << zoom;
+        EXPECT_LT (std::max (picture.smallest, controls.smallest), 1000.0f) << "text was drawn";
+    }
 }
