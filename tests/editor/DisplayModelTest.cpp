@@ -413,19 +413,31 @@ TEST_F (ModelTest, steppingToAnotherVoicingChangesTheChordJustRecorded)
     EXPECT_EQ (model.history()[0].shape, model.shape());
 }
 
-TEST_F (ModelTest, notesStillHeldStayOnTheirStringAndFret)
+TEST (ModelHeldNotes, notesStillHeldStayOnTheirStringAndFret)
 {
-    hold ({ 60, 64, 67 }); // C4, E4, G4
-    pass();
-    EXPECT_EQ (model.shape().tab(), "x  x  x  5  5  3");
+    // C4, E4 and G4 clicked together or one after the other, then C4 let go.
+    for (const std::vector<std::vector<int>>& presses :
+         { std::vector<std::vector<int>>{ { 60, 64, 67 } }, std::vector<std::vector<int>>{ { 60 }, { 64 }, { 67 } } })
+    {
+        SCOPED_TRACE (presses.size());
+        DisplayModel model;
+        const fretlumen::ModelSettings settings{ fretlumen::standard, 0, false, 4 };
+        double now = 10000.0;
+        for (const auto& notes : presses)
+        {
+            for (const int n : notes)
+                model.snapshot[(size_t)n] = { true, -1.0 };
+            model.rebuild (settings, now += 500.0);
+        }
+        EXPECT_EQ (model.shape().tab(), "x  x  x  5  5  3");
+        const auto columns = model.history().size();
 
-    now += 500.0;
-    release ({ 60 });
-    pass();
-    EXPECT_EQ (model.shape().tab(), "x  x  x  x  5  3"); // the best-ranked is x x x x 8 0
-    EXPECT_EQ (model.shapes().front().tab(), "x  x  x  x  8  0");
-
-    EXPECT_EQ (model.history().size(), 1u); // letting go of C4 moved nothing: no column
+        model.snapshot[60] = { false, now };
+        model.rebuild (settings, now += 500.0);
+        EXPECT_EQ (model.shape().tab(), "x  x  x  x  5  3");
+        EXPECT_EQ (model.shapes().front().tab(), "x  x  x  x  8  0"); // the best-ranked would move both
+        EXPECT_EQ (model.history().size(), columns);                  // letting go moved nothing: no column
+    }
 }
 
 TEST_F (ModelTest, aChordPressedWithRaggedTimingIsOneColumnOfTheCopiedTab)
