@@ -434,13 +434,17 @@ HeldStrings heldStrings (const Shape& shape, const Notes& held, const Tuning& tu
     return code;
 }
 
-using Frets = std::array<int, numStrings>;
+// A shape's frets (0 to the highest fret fit a byte) with two spare zeros: the whole-piece
+// choice sums their differences millions of times, and eight bytes are one vector instruction.
+constexpr size_t fretsBytes = 8;
+static_assert (highestFret <= 255 && numStrings <= (int)fretsBytes);
+using Frets = std::array<std::uint8_t, fretsBytes>;
 
 int distance (const Frets& a, const Frets& b)
 {
     int total = 0;
-    for (size_t s = 0; s < (size_t)numStrings; ++s)
-        total += std::abs (a[s] - b[s]);
+    for (size_t s = 0; s < fretsBytes; ++s)
+        total += std::abs ((int)a[s] - (int)b[s]);
     return total;
 }
 
@@ -481,7 +485,7 @@ struct Options
             const Shape& shape = candidates[indices[k]];
             Frets clamped{};
             for (size_t s = 0; s < (size_t)numStrings; ++s)
-                clamped[s] = std::max (shape.frets[s], 0);
+                clamped[s] = (std::uint8_t)std::clamp (shape.frets[s], 0, highestFret);
             frets.push_back (clamped);
             groups.emplace_back (heldStrings (shape, step.held, tuning), k);
         }
