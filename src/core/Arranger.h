@@ -1,8 +1,9 @@
 #pragma once
 
 // The tab arranger: a part's timed notes in, one playable voicing per moment
-// at which a note starts out, with every pitch exact and the hand's travel
-// minimised over the whole piece. Plain C++17, no JUCE; pure functions.
+// at which a note starts out, with every pitch exact and the voicings chosen
+// over the whole piece, as a guitarist fingers it or so that the hand's travel
+// is least. Plain C++17, no JUCE; pure functions.
 
 #include "core/Fingering.h"
 #include "core/MusicTheory.h"
