@@ -123,14 +123,13 @@ bool movedBy (const std::vector<int>& before, const std::vector<int>& now, int& 
     return true;
 }
 
-std::vector<int> pitchesOf (const Shape& shape, const Tuning& tuning)
+void pitchesOf (const Shape& shape, const Tuning& tuning, std::vector<int>& notes)
 {
-    std::vector<int> notes;
+    notes.clear();
     for (size_t s = 0; s < (size_t)numStrings; ++s)
         if (shape.frets[s] >= 0)
             notes.push_back (tuning[s] + shape.frets[s]);
     std::sort (notes.begin(), notes.end());
-    return notes;
 }
 
 constexpr Cost unreachable = std::numeric_limits<Cost>::max();
@@ -179,7 +178,9 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
     if (n == 0)
         return chosen;
 
-    std::vector<std::vector<State>> states (n);
+    // Every column's states one after the other: column i's begin at first[i].
+    std::vector<State> states;
+    std::vector<size_t> first (n + 1, 0);
     std::vector<Traits> before, now;
     std::vector<int> notesBefore;
     std::vector<int> hands; // the hand positions reached in the column before
@@ -190,6 +191,7 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
 
     for (size_t i = 0; i < n; ++i)
     {
+        first[i] = states.size();
         const FingeringColumn& column = columns[i];
         const auto& voicings = *column.voicings;
         // Real music repeats its chords: the same voicings as before need no new look.
@@ -203,7 +205,7 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
             now.clear();
             for (const Shape& shape : voicings)
                 now.push_back (traitsOf (shape, tuning, w));
-            notesNow = pitchesOf (voicings.front(), tuning);
+            pitchesOf (voicings.front(), tuning, notesNow);
         }
 
         // A chord played again, or moved as a whole, is expected in the same form: on the same
@@ -235,13 +237,13 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
         resetEntries (free);
         // The states before that keep each voicing's form, as lists threaded through `nextKeeping`.
         firstKeeping.assign (now.size(), none);
-        nextKeeping.assign (i > 0 ? states[i - 1].size() : 0, none);
+        const size_t previousFirst = i > 0 ? first[i - 1] : 0;
+        nextKeeping.assign (first[i] - previousFirst, none);
         if (i > 0)
         {
-            const auto& previous = states[i - 1];
-            for (size_t p = 0; p < previous.size(); ++p)
+            for (size_t p = 0; p < first[i] - previousFirst; ++p)
             {
-                const State& from = previous[p];
+                const State& from = states[previousFirst + p];
                 const std::uint32_t key = column.keysBefore[from.voicing];
                 const bool kept = std::find (column.keys.begin(), column.keys.end(), key) != column.keys.end();
                 Group* group = &groups[0];
@@ -269,8 +271,6 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
             }
         }
 
-        std::vector<State>& here = states[i];
-        here.clear();
         for (size_t k = 0; k < now.size(); ++k)
         {
             const Traits& t = now[k];
@@ -284,7 +284,7 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
                 State best{ k, hand, placeCost (t, hand, w), 0 };
                 if (i == 0)
                 {
-                    here.push_back (best);
+                    states.push_back (best);
                     return;
                 }
 
@@ -311,7 +311,7 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
                 if (formMatters)
                     for (size_t p = firstKeeping[k]; p != none; p = nextKeeping[p])
                     {
-                        const State& from = states[i - 1][p];
+                        const State& from = states[previousFirst + p];
                         const std::uint32_t key = column.keysBefore[from.voicing];
                         const bool allowed = key == column.keys[k] || std::find (column.keys.begin(), column.keys.end(),
                                                                                  key) == column.keys.end();
@@ -324,7 +324,7 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
                     return;
                 best.cost += way.cost;
                 best.from = way.from;
-                here.push_back (best);
+                states.push_back (best);
             };
 
             if (t.fretted())
@@ -338,8 +338,8 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
         }
 
         hands.clear();
-        for (const State& state : here)
-            hands.push_back (state.hand);
+        for (size_t p = first[i]; p < states.size(); ++p)
+            hands.push_back (states[p].hand);
         std::sort (hands.begin(), hands.end());
         hands.erase (std::unique (hands.begin(), hands.end()), hands.end());
 
@@ -348,15 +348,15 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
     }
 
     // The cheapest end, the better-ranked voicing on ties; then back to the start.
-    const auto& last = states[n - 1];
-    size_t at = 0;
-    for (size_t p = 1; p < last.size(); ++p)
-        if (last[p].cost < last[at].cost)
+    first[n] = states.size();
+    size_t at = first[n - 1];
+    for (size_t p = at + 1; p < first[n]; ++p)
+        if (states[p].cost < states[at].cost)
             at = p;
     for (size_t i = n; i-- > 0;)
     {
-        chosen[i] = states[i][at].voicing;
-        at = states[i][at].from;
+        chosen[i] = states[at].voicing;
+        at = i > 0 ? first[i - 1] + states[at].from : 0;
     }
     return chosen;
 }
