@@ -12,9 +12,13 @@ constexpr int allSoundOff = 120;
 constexpr int resetAllControllers = 121;
 constexpr int allNotesOff = 123;
 constexpr int pedalDownFrom = 64;
+constexpr int dataEntryMsb = 6, dataEntryLsb = 38;
+constexpr int nrpnLsb = 98, nrpnMsb = 99, rpnLsb = 100, rpnMsb = 101;
+constexpr int centsPerSemitone = 100;
+constexpr int highestCents = 99;
 
 constexpr std::uint8_t systemReset = 0xff;
-constexpr std::uint8_t noteOffType = 0x80, noteOnType = 0x90, controlChangeType = 0xb0;
+constexpr std::uint8_t noteOffType = 0x80, noteOnType = 0x90, controlChangeType = 0xb0, pitchBendType = 0xe0;
 
 void refresh (NoteVisual& visual, bool sounding, double time)
 {
@@ -47,31 +51,78 @@ void NoteTracker::refreshNote (int note, double time)
         return;
 
     const auto n = (size_t)note;
-    bool sounding = false;
+    bool sounding = false, keyed = false;
 
-    for (size_t c = 0; c < down.size() && !sounding; ++c)
-        sounding = down[c][n] > 0 || sustained[c][n];
+    for (size_t c = 0; c < down.size(); ++c)
+    {
+        const bool here = down[c][n] > 0 || sustained[c][n];
+        sounding = sounding || here;
+        keyed = keyed || (here && !isStringChannel ((int)c + 1));
+    }
 
     refresh (visuals[n], sounding, time);
+    refresh (keyboard[n], keyed, time);
+}
+
+void NoteTracker::refreshVoice (size_t c, double time)
+{
+    auto& voice = voices[c];
+
+    if (voice.note < 0)
+        return;
+
+    const auto n = (size_t)voice.note;
+    const bool sounding = down[c][n] > 0 || sustained[c][n];
+
+    if (!voice.held && !sounding)
+        return;
+
+    voice.releasedAt = (voice.held && !sounding) ? time : -1.0;
+    voice.held = sounding;
 }
 
 void NoteTracker::refreshAll (double time)
 {
     // Counts read channel by channel (one contiguous row at a time) as plain ors of
     // whole rows, one array per element type, so they vectorise.
-    std::array<std::uint32_t, numNotes> pressed{};
-    std::array<std::uint8_t, numNotes> kept{};
+    std::array<std::uint32_t, numNotes> pressed{}, keyPressed{};
+    std::array<std::uint8_t, numNotes> kept{}, keyKept{};
 
-    for (const auto& row : down)
-        for (size_t n = 0; n < pressed.size(); ++n)
-            pressed[n] |= row[n];
+    for (size_t c = 0; c < down.size(); ++c)
+    {
+        auto& p = isStringChannel ((int)c + 1) ? pressed : keyPressed;
+        auto& k = isStringChannel ((int)c + 1) ? kept : keyKept;
 
-    for (const auto& row : sustained)
-        for (size_t n = 0; n < kept.size(); ++n)
-            kept[n] |= (std::uint8_t)row[n];
+        for (size_t n = 0; n < p.size(); ++n)
+            p[n] |= down[c][n];
+
+        for (size_t n = 0; n < k.size(); ++n)
+            k[n] |= (std::uint8_t)sustained[c][n];
+    }
 
     for (size_t n = 0; n < pressed.size(); ++n)
-        refresh (visuals[n], pressed[n] != 0 || kept[n] != 0, time);
+    {
+        const bool keyed = keyPressed[n] != 0 || keyKept[n] != 0;
+        refresh (visuals[n], keyed || pressed[n] != 0 || kept[n] != 0, time);
+        refresh (keyboard[n], keyed, time);
+    }
+
+    for (size_t c = 0; c < voices.size(); ++c)
+        refreshVoice (c, time);
+}
+
+void NoteTracker::silenceString (size_t c, double time)
+{
+    // A string sounds one note: whatever it still sounded ends where the new one starts.
+    for (size_t n = 0; n < down[c].size(); ++n)
+    {
+        if (down[c][n] > 0 || sustained[c][n])
+        {
+            down[c][n] = 0;
+            sustained[c][n] = false;
+            refreshNote ((int)n, time);
+        }
+    }
 }
 
 void NoteTracker::noteOn (int channel, int note, double time)
@@ -80,6 +131,10 @@ void NoteTracker::noteOn (int channel, int note, double time)
         return;
 
     const auto c = (size_t)(channel - 1);
+
+    if (isStringChannel (channel))
+        silenceString (c, time);
+
     auto& count = down[c][(size_t)note];
 
     if (count != maxCount) // saturate rather than wrap to 0
@@ -87,6 +142,11 @@ void NoteTracker::noteOn (int channel, int note, double time)
 
     sustained[c][(size_t)note] = false; // a new press takes the note back from the pedal
     refreshNote (note, time);
+
+    auto& voice = voices[c];
+    voice.note = note;
+    voice.held = true;
+    voice.releasedAt = -1.0;
 }
 
 void NoteTracker::noteOff (int channel, int note, double time)
@@ -104,6 +164,50 @@ void NoteTracker::noteOff (int channel, int note, double time)
         sustained[c][(size_t)note] = followSustain && pedal[c];
 
     refreshNote (note, time);
+    refreshVoice (c, time);
+}
+
+void NoteTracker::pitchBend (int channel, int value)
+{
+    if (!isValid (channel, 0) || !passes (channel))
+        return;
+
+    const auto c = (size_t)(channel - 1);
+    bendValue[c] = std::clamp (value, 0, 2 * strings::bendCentre - 1);
+    voices[c].bend = strings::bendSemitones (bendValue[c], bendRange[c]);
+}
+
+void NoteTracker::dataEntry (size_t c, int controller, int value)
+{
+    switch (controller)
+    {
+    case rpnMsb:
+        rpn[c] = (value << 7) | (rpn[c] & 0x7f);
+        break;
+    case rpnLsb:
+        rpn[c] = (rpn[c] & ~0x7f) | value;
+        break;
+    case nrpnMsb:
+    case nrpnLsb:
+        rpn[c] = noParameter; // data entry now goes to a parameter without a rule here
+        break;
+    case dataEntryMsb:
+    case dataEntryLsb:
+    {
+        if (rpn[c] != bendSensitivity)
+            return;
+
+        // The MSB sets whole semitones (and clears the cents), the LSB the cents.
+        const auto semitones = controller == dataEntryMsb ? value : (int)bendRange[c];
+        const auto cents = controller == dataEntryMsb ? 0 : std::min (value, highestCents);
+        bendRange[c] = semitones + (double)cents / centsPerSemitone;
+        break;
+    }
+    default:
+        return;
+    }
+
+    voices[c].bend = strings::bendSemitones (bendValue[c], bendRange[c]);
 }
 
 void NoteTracker::cc (int channel, int controller, int value, double time)
@@ -131,6 +235,9 @@ void NoteTracker::cc (int channel, int controller, int value, double time)
     case resetAllControllers:
         pedal[i] = false;
         sustained[i].fill (false);
+        bendValue[i] = strings::bendCentre; // the bend range is not a controller: it stays
+        rpn[i] = noParameter;
+        voices[i].bend = 0.0;
         break;
 
     case allNotesOff:
@@ -146,15 +253,24 @@ void NoteTracker::cc (int channel, int controller, int value, double time)
         break;
 
     default:
+        dataEntry (i, controller, value);
         return;
     }
 
     refreshAll (time);
 
     if (controller == allSoundOff)
-        for (auto& visual : visuals)
-            if (!visual.held)
-                visual.releasedAt = -1.0; // no fade anywhere, on any channel
+    {
+        // No fade anywhere, on any channel.
+        for (auto* notes : { &visuals, &keyboard })
+            for (auto& visual : *notes)
+                if (!visual.held)
+                    visual.releasedAt = -1.0;
+
+        for (auto& voice : voices)
+            if (!voice.held)
+                voice.releasedAt = -1.0;
+    }
 }
 
 void NoteTracker::reset()
@@ -167,6 +283,33 @@ void NoteTracker::reset()
 
     pedal.fill (false);
     visuals.fill (NoteVisual{});
+    keyboard.fill (NoteVisual{});
+
+    for (size_t c = 0; c < voices.size(); ++c)
+        voices[c] = Voice{ -1, false, -1.0, voices[c].bend };
+}
+
+void NoteTracker::resetAll()
+{
+    reset();
+    bendValue.fill (strings::bendCentre);
+    bendRange.fill (strings::defaultBendRange);
+    rpn.fill (noParameter);
+
+    for (auto& voice : voices)
+        voice.bend = 0.0;
+}
+
+void NoteTracker::followStrings (int base)
+{
+    if (!strings::isBase (base))
+        base = strings::off;
+
+    if (base != stringBase)
+    {
+        reset(); // the same channels now mean other things
+        stringBase = base;
+    }
 }
 
 void NoteTracker::follow (int channel, bool sustain, double time)
@@ -202,7 +345,7 @@ void feed (NoteTracker& tracker, const std::uint8_t* bytes, int numBytes, double
 
     if (status == systemReset)
     {
-        tracker.reset(); // whatever the channel filter
+        tracker.resetAll(); // whatever the channel filter
         return;
     }
 
@@ -226,6 +369,9 @@ void feed (NoteTracker& tracker, const std::uint8_t* bytes, int numBytes, double
         break;
     case controlChangeType:
         tracker.cc (channel, data1, data2, time);
+        break;
+    case pitchBendType:
+        tracker.pitchBend (channel, data1 | (data2 << 7)); // LSB first
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 // Plain C++17, no JUCE. Audio thread only; fixed arrays, never allocates.
 
 #include "core/MusicTheory.h"
+#include "core/StringChannels.h"
 
 #include <array>
 #include <cstdint>
@@ -34,13 +35,35 @@ struct NoteVisual
 /** One NoteVisual per MIDI note 0..127. */
 using Snapshot = std::array<NoteVisual, numNotes>;
 
+/** What one MIDI channel sounds, as one string of a MIDI guitar does: its latest note,
+    whether that note still sounds there, when it stopped, and the channel's pitch bend. */
+struct Voice
+{
+    int note = -1; // -1: no note on this channel since the last reset
+    bool held = false;
+    double releasedAt = -1.0;
+    double bend = 0.0; // semitones, negative below the note
+
+    bool operator== (const Voice& other) const
+    {
+        return note == other.note && held == other.held && std::equal_to<double>{}(releasedAt, other.releasedAt) &&
+               std::equal_to<double>{}(bend, other.bend);
+    }
+    bool operator!= (const Voice& other) const { return !(*this == other); }
+};
+
+/** One Voice per channel, index = channel number - 1. */
+using Voices = std::array<Voice, numChannels>;
+
 /** Two sources of notes as one picture: a note sounds while either source holds it,
     and a note neither holds fades from the later of the two releases. */
 Snapshot merge (const Snapshot& a, const Snapshot& b);
 
 //==============================================================================
 /** Key presses counted per channel, the sustain pedal followed on request,
-    one channel or all. Channels are channel numbers 1..16. */
+    one channel or all, pitch bend per channel with its range (registered parameter 0).
+    In string mode the six string channels each sound one note at a time and pass the
+    channel filter. Channels are channel numbers 1..16. */
 struct NoteTracker
 {
     /** Recomputes one note's visual from the counts and flags. */
@@ -51,14 +74,24 @@ struct NoteTracker
     void cc (int channel, int controller, int value, double time);
     void noteOn (int channel, int note, double time);
     void noteOff (int channel, int note, double time);
+    /** A 14-bit pitch bend value, 8192 at rest. */
+    void pitchBend (int channel, int value);
 
-    /** Forgets every note; the channel filter and sustain setting stay. */
+    /** Forgets every note; the channel filter, sustain and string settings stay, and so do
+        the sender's bends and bend ranges (controllers it will not send again). */
     void reset();
+    /** Back to power-up: reset() and every bend at rest with the default range. */
+    void resetAll();
 
     /** Brings the tracker in line with the "channel" and "sustain" settings at a block's
         start: a new filter forgets every note, switching sustain off releases what the
         pedal kept (at time, so it fades). */
     void follow (int channel, bool sustain, double time);
+    /** Brings string mode in line with the "String channels" setting (strings::off or a
+        base channel); a change forgets every note. */
+    void followStrings (int base);
+
+    bool isStringChannel (int channel) const { return strings::stringOf (stringBase, channel) >= 0; }
 
     static constexpr std::uint32_t maxCount = 0xffffffffu;
 
@@ -71,9 +104,38 @@ struct NoteTracker
     std::array<bool, numChannels> pedal{};
     int channelFilter = 0; // 0 = all channels
     bool followSustain = false;
+    int stringBase = strings::off;
+
+    /** The notes sounding on channels other than the string channels (all of them while
+        string mode is off), as visuals has them. */
+    Snapshot keyboard{};
+    Voices voices{};
+
+    // Pitch bend and the registered parameter selected for data entry, per channel index.
+    std::array<int, numChannels> bendValue = filled (strings::bendCentre);
+    std::array<double, numChannels> bendRange = filled (strings::defaultBendRange);
+    std::array<int, numChannels> rpn = filled (noParameter); // selected number, (MSB << 7) | LSB
+
+    static constexpr int noParameter = 0x3fff; // the null selection, 127/127
+    static constexpr int bendSensitivity = 0;  // registered parameter 0
 
 private:
-    bool passes (int channel) const { return channelFilter == 0 || channelFilter == channel; }
+    template <typename T>
+    static std::array<T, numChannels> filled (T value)
+    {
+        std::array<T, numChannels> a{};
+        for (auto& v : a)
+            v = value;
+        return a;
+    }
+
+    bool passes (int channel) const
+    {
+        return channelFilter == 0 || channelFilter == channel || isStringChannel (channel);
+    }
+    void refreshVoice (size_t channelIndex, double time);
+    void silenceString (size_t channelIndex, double time);
+    void dataEntry (size_t channelIndex, int controller, int value);
 };
 
 /** Feeds one raw MIDI event (status byte first) to the tracker: Note On/Off, Control

@@ -7,16 +7,35 @@ SnapshotChannel::SnapshotChannel()
 {
     for (auto& releasedAt : mirrorReleasedAt)
         releasedAt.store (-1.0);
+
+    for (size_t c = 0; c < mirrorVoiceNote.size(); ++c)
+    {
+        mirrorVoiceNote[c].store (-1);
+        mirrorVoiceReleasedAt[c].store (-1.0);
+    }
 }
 
-void SnapshotChannel::publish (const Snapshot& visuals)
+void SnapshotChannel::push (int slot, const Voice& voice)
+{
+    // Single producer: our own index relaxed, the consumer's with acquire.
+    const auto write = writeIndex.load (std::memory_order_relaxed);
+    const auto read = readIndex.load (std::memory_order_acquire);
+
+    if (write - read > ringMask)
+        return; // full: the mirror still carries this change
+
+    ring[write & ringMask] = { slot, voice };
+    writeIndex.store (write + 1, std::memory_order_release);
+}
+
+void SnapshotChannel::publish (const Snapshot& notes, const Snapshot& keyboard, const Voices& voices)
 {
     sequence.fetch_add (1); // odd: the mirror is being written
 
-    for (size_t n = 0; n < visuals.size(); ++n)
+    for (size_t n = 0; n < noteSlots; ++n)
     {
-        const auto& visual = visuals[n];
-        auto& mirrored = published[n];
+        const auto& visual = n < (size_t)numNotes ? notes[n] : keyboard[n - numNotes];
+        auto& mirrored = n < (size_t)numNotes ? published.notes[n] : published.keyboard[n - numNotes];
 
         if (visual == mirrored)
             continue;
@@ -24,22 +43,28 @@ void SnapshotChannel::publish (const Snapshot& visuals)
         mirrored = visual;
         mirrorHeld[n].store (visual.held);
         mirrorReleasedAt[n].store (visual.releasedAt);
+        push ((int)n, { -1, visual.held, visual.releasedAt, 0.0 });
+    }
 
-        // Single producer: our own index relaxed, the consumer's with acquire.
-        const auto write = writeIndex.load (std::memory_order_relaxed);
-        const auto read = readIndex.load (std::memory_order_acquire);
+    for (size_t c = 0; c < voices.size(); ++c)
+    {
+        const auto& voice = voices[c];
 
-        if (write - read > ringMask)
-            continue; // full: the mirror still carries this change
+        if (voice == published.voices[c])
+            continue;
 
-        ring[write & ringMask] = { (int)n, visual.held, visual.releasedAt };
-        writeIndex.store (write + 1, std::memory_order_release);
+        published.voices[c] = voice;
+        mirrorVoiceNote[c].store (voice.note);
+        mirrorVoiceHeld[c].store (voice.held);
+        mirrorVoiceReleasedAt[c].store (voice.releasedAt);
+        mirrorVoiceBend[c].store (voice.bend);
+        push (voiceSlot + (int)c, voice);
     }
 
     sequence.fetch_add (1); // even again: the mirror is stable
 }
 
-bool SnapshotChannel::read (Snapshot& out)
+bool SnapshotChannel::read (Picture& out)
 {
     // Single consumer: our own index relaxed, the producer's with acquire.
     const auto write = writeIndex.load (std::memory_order_acquire);
@@ -48,14 +73,22 @@ bool SnapshotChannel::read (Snapshot& out)
     for (; read != write; ++read)
     {
         const auto& change = ring[read & ringMask];
-        out[(size_t)change.note] = { change.held, change.releasedAt };
+        const auto slot = (size_t)change.slot;
+        const NoteVisual visual{ change.voice.held, change.voice.releasedAt };
+
+        if (slot < (size_t)numNotes)
+            out.notes[slot] = visual;
+        else if (slot < noteSlots)
+            out.keyboard[slot - numNotes] = visual;
+        else
+            out.voices[slot - noteSlots] = change.voice;
     }
 
     readIndex.store (read, std::memory_order_release);
 
     if (clearPending())
     {
-        out.fill (NoteVisual{}); // show the empty neck before the audio thread gets to it
+        out = Picture{}; // show the empty neck before the audio thread gets to it
         return true;
     }
 
@@ -66,10 +99,17 @@ bool SnapshotChannel::read (Snapshot& out)
         if ((before & 1) != 0)
             continue;
 
-        Snapshot copy;
+        Picture copy;
 
-        for (size_t n = 0; n < copy.size(); ++n)
-            copy[n] = { mirrorHeld[n].load(), mirrorReleasedAt[n].load() };
+        for (size_t n = 0; n < (size_t)numNotes; ++n)
+        {
+            copy.notes[n] = { mirrorHeld[n].load(), mirrorReleasedAt[n].load() };
+            copy.keyboard[n] = { mirrorHeld[n + numNotes].load(), mirrorReleasedAt[n + numNotes].load() };
+        }
+
+        for (size_t c = 0; c < copy.voices.size(); ++c)
+            copy.voices[c] = { mirrorVoiceNote[c].load(), mirrorVoiceHeld[c].load(),
+                               mirrorVoiceReleasedAt[c].load(), mirrorVoiceBend[c].load() };
 
         if (sequence.load() == before)
         {
@@ -79,6 +119,15 @@ bool SnapshotChannel::read (Snapshot& out)
     }
 
     return false;
+}
+
+bool SnapshotChannel::read (Snapshot& out)
+{
+    Picture picture;
+    picture.notes = out;
+    const bool complete = read (picture);
+    out = picture.notes;
+    return complete;
 }
 
 } // namespace fretlumen

@@ -13,16 +13,32 @@
 namespace fretlumen
 {
 
+/** Everything the editor is shown of the tracker. */
+struct Picture
+{
+    Snapshot notes{};    // every note
+    Snapshot keyboard{}; // the notes on channels other than the string channels
+    Voices voices{};     // what each channel's string sounds, with its bend
+
+    bool operator== (const Picture& other) const
+    {
+        return notes == other.notes && keyboard == other.keyboard && voices == other.voices;
+    }
+    bool operator!= (const Picture& other) const { return !(*this == other); }
+};
+
 class SnapshotChannel final
 {
 public:
     SnapshotChannel();
 
     //==============================================================================
-    /** Audio thread only. Copies every note that differs from the mirror into the
-        mirror and queues it in the ring (a change that finds the ring full is carried
+    /** Audio thread only. Copies every note and voice that differs from the mirror into
+        the mirror and queues it in the ring (a change that finds the ring full is carried
         by the mirror alone). Never blocks, allocates or waits. */
-    void publish (const Snapshot& visuals);
+    void publish (const Snapshot& notes, const Snapshot& keyboard, const Voices& voices);
+    /** Audio thread only: a source without string channels, its notes all keyboard notes. */
+    void publish (const Snapshot& visuals) { publish (visuals, visuals, Voices{}); }
 
     /** Audio thread only: how many clear requests have been made so far, and whether
         the last of them has been carried out. */
@@ -35,6 +51,8 @@ public:
     /** Message thread only (the one consumer). Drains the ring into out, then copies the
         mirror; true when out is a complete, consistent picture (the empty one while a
         clear is pending). Gives up after a few attempts rather than wait for the writer. */
+    bool read (Picture& out);
+    /** read() of the notes alone. */
     bool read (Snapshot& out);
 
     /** Any thread: asks the audio thread to forget every note at its next block. */
@@ -49,27 +67,37 @@ public:
     static constexpr int readAttempts = 8;
 
 private:
-    struct NoteChange
+    // One changed entry: a note of the notes (slot = note) or of the keyboard notes
+    // (numNotes + note), or a channel's voice (voiceSlot + channel index); a note change uses
+    // held and releasedAt of the voice only.
+    struct Change
     {
-        int note = 0;
-        bool held = false;
-        double releasedAt = -1.0;
+        int slot = 0;
+        Voice voice{};
     };
 
     static constexpr std::uint32_t ringMask = ringSize - 1;
+    static constexpr size_t noteSlots = 2 * numNotes; // notes, then keyboard notes
+    static constexpr int voiceSlot = (int)noteSlots;
+
+    void push (int slot, const Voice& voice);
 
     // The mirror: written by the audio thread, read by the consumer; sequentially
     // consistent stores and loads, bracketed by the sequence counter.
-    std::array<std::atomic<bool>, numNotes> mirrorHeld{};
-    std::array<std::atomic<double>, numNotes> mirrorReleasedAt{};
+    std::array<std::atomic<bool>, noteSlots> mirrorHeld{};
+    std::array<std::atomic<double>, noteSlots> mirrorReleasedAt{};
+    std::array<std::atomic<int>, numChannels> mirrorVoiceNote{};
+    std::array<std::atomic<bool>, numChannels> mirrorVoiceHeld{};
+    std::array<std::atomic<double>, numChannels> mirrorVoiceReleasedAt{};
+    std::array<std::atomic<double>, numChannels> mirrorVoiceBend{};
 
     // The audio thread's plain copy of what the mirror holds (it is the mirror's only
-    // writer), so that finding the changed notes needs no atomic loads. Audio thread only.
-    Snapshot published{};
+    // writer), so that finding the changes needs no atomic loads. Audio thread only.
+    Picture published{};
 
     // Ring slots: plain data, written by the producer before its release store of
     // writeIndex, read by the consumer after its acquire load of it.
-    std::array<NoteChange, ringSize> ring{};
+    std::array<Change, ringSize> ring{};
     // Free-running counts, only their difference and low bits are used.
     std::atomic<std::uint32_t> readIndex{ 0 };  // written by the consumer (release), read by the producer (acquire)
     std::atomic<std::uint32_t> writeIndex{ 0 }; // written by the producer (release), read by the consumer (acquire)
@@ -84,6 +112,7 @@ private:
     std::atomic<std::uint64_t> clearAcknowledged{ 0 };
 
     static_assert (std::atomic<bool>::is_always_lock_free);
+    static_assert (std::atomic<int>::is_always_lock_free);
     static_assert (std::atomic<double>::is_always_lock_free);
     static_assert (std::atomic<std::uint32_t>::is_always_lock_free);
     static_assert (std::atomic<std::uint64_t>::is_always_lock_free);

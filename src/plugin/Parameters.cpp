@@ -1,9 +1,21 @@
 #include "plugin/Parameters.h"
 
 #include "core/MusicTheory.h"
+#include "core/StringChannels.h"
 
 namespace fretlumen::param
 {
+
+juce::StringArray stringChannelChoices()
+{
+    juce::StringArray choices{ "Off" };
+
+    for (int base = strings::firstBase; base <= strings::lastBase; ++base)
+        choices.add ("Channels " + juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") +
+                     juce::String (base + strings::count - 1));
+
+    return choices;
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout layout()
 {
@@ -34,6 +46,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
                 integer (firstFret, "First displayed fret", firstFretShown, 1),
                 std::make_unique<Choice> (id (zoom), "Visible frets", juce::StringArray{ "12 frets", "24 frets" },
                                           twelveFrets));
+    params.add (std::make_unique<Choice> (id (stringChannels), "String channels", stringChannelChoices(),
+                                          strings::off));
     return params;
 }
 

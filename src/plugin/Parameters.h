@@ -24,6 +24,14 @@ inline constexpr const char* middleC = "middleC";
 inline constexpr const char* flats = "flats";
 inline constexpr const char* firstFret = "firstFret";
 inline constexpr const char* zoom = "zoom";
+inline constexpr const char* stringChannels = "stringChannels";
+
+/** A parameter that the first release did not have: a saved state that does not
+    mention it gives it its default. */
+inline bool addedLater (const juce::String& id)
+{
+    return id == stringChannels;
+}
 
 /** "string0" (the lowest-pitched string) to "string5". */
 inline juce::String stringId (int index)
@@ -61,7 +69,12 @@ inline bool isOn (float plainValue)
     return plainValue > 0.5f;
 }
 
-/** The fifteen parameters in the host's order. */
+/** The "String channels" choice: index 0 is "Off", index N the block from channel N,
+    so the index is the string base (strings::off or a base channel). */
+juce::StringArray stringChannelChoices();
+
+/** The parameters in the host's order; later additions go at the end, so that saved
+    states and automation lanes keep meaning what they meant. */
 juce::AudioProcessorValueTreeState::ParameterLayout layout();
 
 } // namespace fretlumen::param

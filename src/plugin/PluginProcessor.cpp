@@ -24,6 +24,7 @@ FretlumenProcessor::FretlumenProcessor()
 {
     channelValue = parameterState.getRawParameterValue (fretlumen::param::channel);
     sustainValue = parameterState.getRawParameterValue (fretlumen::param::sustain);
+    stringsValue = parameterState.getRawParameterValue (fretlumen::param::stringChannels);
 }
 
 FretlumenProcessor::~FretlumenProcessor() = default;
@@ -53,8 +54,8 @@ void FretlumenProcessor::set (const juce::String& id, float plainValue)
         param->endChangeGesture();
     }
 
-    if (id == fretlumen::param::channel)
-        clearNotes(); // a new channel filter empties the display at once
+    if (id == fretlumen::param::channel || id == fretlumen::param::stringChannels)
+        clearNotes(); // the channels mean other things now: the display empties at once
 }
 
 fretlumen::Tuning FretlumenProcessor::tuning() const
@@ -134,6 +135,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     tracker.follow (fretlumen::param::whole (channelValue->load()), fretlumen::param::isOn (sustainValue->load()),
                     blockStart);
+    tracker.followStrings (fretlumen::param::whole (stringsValue->load()));
     publish();
 
     const auto lastOffset = std::max (0, buffer.getNumSamples() - 1);
@@ -153,7 +155,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         if (const int pressed = fretlumen::noteOnChannel (event.data, event.numBytes);
             pressed != 0 && tracker.channelFilter != 0)
         {
-            if (pressed == tracker.channelFilter)
+            if (pressed == tracker.channelFilter || tracker.isStringChannel (pressed)) // string channels pass the filter
             {
                 acceptedAt.store (time);
             }
@@ -172,7 +174,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 void FretlumenProcessor::publish()
 {
-    snapshots.publish (tracker.visuals);
+    snapshots.publish (tracker.visuals, tracker.keyboard, tracker.voices);
 }
 
 double FretlumenProcessor::getTailLengthSeconds() const
@@ -219,6 +221,11 @@ bool FretlumenProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 
 //==============================================================================
 bool FretlumenProcessor::readSnapshot (fretlumen::Snapshot& out)
+{
+    return snapshots.read (out);
+}
+
+bool FretlumenProcessor::readSnapshot (fretlumen::Picture& out)
 {
     return snapshots.read (out);
 }

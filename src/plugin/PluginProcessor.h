@@ -59,6 +59,9 @@ public:
     /** Copies the published note states into out; true when out is a complete,
         consistent picture. Message thread only (the one consumer). */
     bool readSnapshot (fretlumen::Snapshot& out);
+    /** readSnapshot() of everything the tracker shows: the notes, the keyboard notes and
+        each channel's voice. Message thread only (the one consumer). */
+    bool readSnapshot (fretlumen::Picture& out);
     /** Asks the audio thread to forget every note at its next block. Any thread. */
     void clearNotes();
 
@@ -87,6 +90,7 @@ private:
     fretlumen::SnapshotChannel snapshots;
     std::atomic<float>* channelValue = nullptr;
     std::atomic<float>* sustainValue = nullptr;
+    std::atomic<float>* stringsValue = nullptr;
     double sampleRate = 48000.0;           // audio thread only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretlumenProcessor)

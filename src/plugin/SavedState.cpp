@@ -1,5 +1,7 @@
 #include "plugin/SavedState.h"
 
+#include "plugin/Parameters.h"
+
 #include <expat.h>
 
 #include <algorithm>
@@ -414,6 +416,7 @@ bool fretlumen::state::read (juce::AudioProcessor& processor, const void* data, 
             continue;
 
         const auto id = param->getParameterID().toStdString();
+        bool applied = false;
 
         for (const auto& child : *children)
         {
@@ -426,7 +429,12 @@ bool fretlumen::state::read (juce::AudioProcessor& processor, const void* data, 
                 continue;
 
             param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, param->convertTo0to1 (plain)));
+            applied = true;
         }
+
+        // A state saved before this parameter existed meant its default.
+        if (!applied && param::addedLater (param->getParameterID()))
+            param->setValueNotifyingHost (param->getDefaultValue());
     }
 
     return true;

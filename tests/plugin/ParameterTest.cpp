@@ -29,6 +29,7 @@ const ParameterRow parameterTable[] = {
     { "flats", "Flat note names", 0, 1, 0, true, false },
     { "firstFret", "First displayed fret", 1, 13, 1, false, false },
     { "zoom", "Visible frets", 0, 1, 0, false, true },
+    { "stringChannels", "String channels", 0, 11, 0, false, true },
 };
 
 /** Counts what a host sees: gestures and value notifications, in order. */
@@ -61,7 +62,7 @@ struct ListenedProcessor : ::testing::Test
 };
 } // namespace
 
-TEST (ParameterSet, hostSeesFifteenParametersWithTheirNamesRangesAndDefaults)
+TEST (ParameterSet, hostSeesEveryParameterWithItsNameRangeAndDefaultInOrder)
 {
     FretlumenProcessor p;
     const auto& params = p.getParameters();
@@ -90,7 +91,7 @@ TEST (ParameterSet, hostSeesFifteenParametersWithTheirNamesRangesAndDefaults)
     }
 }
 
-TEST (ParameterSet, choiceParametersOfferTheirTwoTexts)
+TEST (ParameterSet, choiceParametersOfferTheirTexts)
 {
     FretlumenProcessor p;
     const auto& params = p.getParameters();
@@ -100,6 +101,13 @@ TEST (ParameterSet, choiceParametersOfferTheirTwoTexts)
 
     EXPECT_EQ (view->choices, juce::StringArray ({ "Playable Shape", "All Positions" }));
     EXPECT_EQ (zoom->choices, juce::StringArray ({ "12 frets", "24 frets" }));
+
+    auto* strings = dynamic_cast<juce::AudioParameterChoice*> (params[15]);
+    ASSERT_NE (strings, nullptr);
+    ASSERT_EQ (strings->choices.size(), 12);
+    EXPECT_EQ (strings->choices[0], "Off");
+    EXPECT_EQ (strings->choices[1], juce::String::fromUTF8 ("Channels 1\xe2\x80\x93" "6"));
+    EXPECT_EQ (strings->choices[11], juce::String::fromUTF8 ("Channels 11\xe2\x80\x93" "16"));
 }
 
 TEST (ParameterSet, valueOfAnUnknownIdIsZero)

@@ -21,6 +21,7 @@ const Setting changedSettings[] = {
     { "string0", 38 }, { "string1", 43 }, { "string2", 48 }, { "string3", 53 },  { "string4", 57 },
     { "string5", 62 }, { "left", 1 },     { "view", 1 },     { "labels", 0 },    { "sustain", 1 },
     { "channel", 10 }, { "middleC", 3 },  { "flats", 1 },    { "firstFret", 5 }, { "zoom", 1 },
+    { "stringChannels", 3 },
 };
 
 juce::MemoryBlock savedState (FretlumenProcessor& p)
@@ -150,7 +151,7 @@ TEST (SavedState, isTheParameterTreeUnderAFretlumenRoot)
 
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "FRETLUMEN");
-    EXPECT_EQ (xml->getNumChildElements(), 15);
+    EXPECT_EQ (xml->getNumChildElements(), p.getParameters().size());
     EXPECT_EQ (xml->getChildByAttribute ("id", "middleC")->getDoubleAttribute ("value"), 5.0);
     EXPECT_EQ (xml->getChildElement (0)->getTagName(), "PARAM");
 }
@@ -168,7 +169,7 @@ TEST (SavedState, carriesTheWholeNumberAParameterHoldsEvenWhenItsTreeIsAFloatSte
     EXPECT_EQ (xml->getChildByAttribute ("id", "string3")->getStringAttribute ("value"), "55.0");
 }
 
-TEST (SavedState, roundTripRestoresAllFifteenAndLeavesAClearPending)
+TEST (SavedState, roundTripRestoresEveryParameterAndLeavesAClearPending)
 {
     FretlumenProcessor original;
 
@@ -196,11 +197,30 @@ TEST (SavedState, stateOfThisVersionStillLoads)
     juce::MemoryBlock block;
     ASSERT_TRUE (juce::File (FRETLUMEN_STATE_FIXTURE).loadFileAsData (block));
 
+    // It was saved before "String channels" existed: string mode loads as Off, also over
+    // a processor that had it on, and every other parameter as saved.
     FretlumenProcessor p;
+    p.set ("stringChannels", 5.0f);
     load (p, block);
 
     for (const auto& s : changedSettings)
-        EXPECT_EQ (p.value (s.id), s.value) << s.id;
+        EXPECT_EQ (p.value (s.id), std::string (s.id) == "stringChannels" ? 0.0f : s.value) << s.id;
+}
+
+TEST (SavedState, stringChannelsComesBackAsSavedAndOffIsSavedAsZero)
+{
+    FretlumenProcessor on;
+    on.set ("stringChannels", 11.0f);
+    FretlumenProcessor off;
+
+    FretlumenProcessor restored;
+    load (restored, savedState (on));
+    EXPECT_EQ (restored.value ("stringChannels"), 11.0f);
+
+    // Off is saved as the choice index 0.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (savedState (off).getData(), (int)savedState (off).getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "stringChannels")->getStringAttribute ("value"), "0.0");
 }
 
 TEST (SavedState, rejectedBlocksChangeNothingAndAskForNoClear)

@@ -61,7 +61,7 @@ TEST (Vst3Bundle, describesOneInstrumentNamedFretlumenWithAStereoOutput)
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 }
 
-TEST (Vst3Bundle, instancePlaysSilenceAndListsFifteenParameters)
+TEST (Vst3Bundle, instancePlaysSilenceAndListsItsSixteenParameters)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -73,8 +73,9 @@ TEST (Vst3Bundle, instancePlaysSilenceAndListsFifteenParameters)
         if (param->getName (100) != "Bypass" && !param->getName (100).startsWith ("MIDI CC "))
             ++own;
 
-    EXPECT_EQ (own, 15);
+    EXPECT_EQ (own, 16);
     EXPECT_EQ (plugin->getParameters()[0]->getName (100), "String 6 tuning");
+    EXPECT_EQ (plugin->getParameters()[15]->getName (100), "String channels");
 
     plugin->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> audio (2, 512);
