@@ -120,8 +120,7 @@ struct NoteTracker
     static constexpr int bendSensitivity = 0;  // registered parameter 0
 
 private:
-    template <typename T>
-    static std::array<T, numChannels> filled (T value)
+    template <typename T> static std::array<T, numChannels> filled (T value)
     {
         std::array<T, numChannels> a{};
         for (auto& v : a)

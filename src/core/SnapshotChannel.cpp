@@ -108,8 +108,8 @@ bool SnapshotChannel::read (Picture& out)
         }
 
         for (size_t c = 0; c < copy.voices.size(); ++c)
-            copy.voices[c] = { mirrorVoiceNote[c].load(), mirrorVoiceHeld[c].load(),
-                               mirrorVoiceReleasedAt[c].load(), mirrorVoiceBend[c].load() };
+            copy.voices[c] = { mirrorVoiceNote[c].load(), mirrorVoiceHeld[c].load(), mirrorVoiceReleasedAt[c].load(),
+                               mirrorVoiceBend[c].load() };
 
         if (sequence.load() == before)
         {

@@ -228,6 +228,28 @@ TEST_F (PreparedProcessor, overflowingTheRingDropsChangesButNotThePicture)
     EXPECT_EQ (Access::queued (p), 0u);
 }
 
+TEST_F (PreparedProcessor, stringModeReachesTheEditorWithEachStringsNoteAndBend)
+{
+    p.set ("stringChannels", 1.0f);
+    runBlock (p, { noteOn (1, 67), raw ({ 0xe0, 0x7f, 0x7f }), noteOn (7, 60), noteOn (2, 64), noteOff (2, 64) });
+
+    fretlumen::Picture out;
+    out.voices.fill ({ 99, true, 5.0, 7.0 }); // nothing a real picture contains
+    EXPECT_TRUE (p.readSnapshot (out));
+
+    const auto& tracker = Access::tracker (p);
+    EXPECT_TRUE (out == (fretlumen::Picture{ tracker.visuals, tracker.keyboard, tracker.voices }));
+    EXPECT_EQ (out.voices[0], (fretlumen::Voice{ 67, true, -1.0, 2.0 }));
+    EXPECT_EQ (out.voices[1].note, 64);
+    EXPECT_FALSE (out.voices[1].held);
+    EXPECT_EQ (heldNotes (out.keyboard), std::vector<int>{ 60 });
+    EXPECT_EQ (heldNotes (out.notes), (std::vector<int>{ 60, 67 }));
+
+    p.set ("stringChannels", 0.0f); // other channels now: the display empties at once
+    EXPECT_TRUE (p.readSnapshot (out));
+    EXPECT_TRUE (out == fretlumen::Picture{});
+}
+
 TEST_F (PreparedProcessor, emptyBlockPublishesNothingNew)
 {
     runBlock (p, { noteOn (1, 60) });

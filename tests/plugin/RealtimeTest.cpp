@@ -140,10 +140,19 @@ juce::MidiBuffer busyMidi (int samples)
             events.push_back (controller (channel, 120 + (i / 15) % 4, 0, position));
             break;
         case 7:
-            events.push_back (controller (channel, 7, 99, position));
+        {
+            // Volume, and the registered (bend range) and non-registered parameter selections
+            // and their data entry, often selecting parameter 0.
+            static constexpr int controllers[] = { 7, 101, 100, 6, 38, 99, 98 };
+            const auto round = i / 15;
+            events.push_back (controller (channel, controllers[round % 7], round % 3 == 0 ? 0 : (i * 3) % 128,
+                                          position));
             break;
+        }
         case 8:
-            events.push_back (raw ({ (std::uint8_t) (0xe0 | (channel - 1)), 0, 64 }, position));
+            events.push_back (raw ({ (std::uint8_t) (0xe0 | (channel - 1)), (std::uint8_t)(i % 128),
+                                     (std::uint8_t)((i * 11) % 128) },
+                                   position));
             break;
         case 9:
             events.push_back (raw ({ (std::uint8_t) (0xc0 | (channel - 1)), 5 }, position));
@@ -187,6 +196,7 @@ TEST (RealTime, processBlockNeverAllocates)
         // Settings and clears change between blocks, as the editor and host do.
         p.set ("channel", (float)(block % 3 == 0 ? 0 : block % 17));
         p.set ("sustain", (float)(block % 2));
+        p.set ("stringChannels", (float)(block % 4 == 0 ? 0 : block % 12));
 
         if (block % 5 == 0)
             p.clearNotes();
@@ -199,7 +209,7 @@ TEST (RealTime, processBlockNeverAllocates)
             total += counter.count();
         }
 
-        fretlumen::Snapshot out;
+        fretlumen::Picture out;
         p.readSnapshot (out);
     }
 

@@ -1,0 +1,284 @@
+#include "core/NoteTracker.h"
+#include "core/StringChannels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using fretlumen::NoteTracker;
+
+namespace
+{
+struct Event
+{
+    std::uint8_t status, data1, data2;
+};
+
+Event on (int channel, int note)
+{
+    return { (std::uint8_t) (0x90 + channel - 1), (std::uint8_t)note, 100 };
+}
+Event off (int channel, int note)
+{
+    return { (std::uint8_t) (0x80 + channel - 1), (std::uint8_t)note, 0 };
+}
+Event control (int channel, int controller, int value)
+{
+    return { (std::uint8_t) (0xb0 + channel - 1), (std::uint8_t)controller, (std::uint8_t)value };
+}
+Event bend (int channel, int value)
+{
+    return { (std::uint8_t) (0xe0 + channel - 1), (std::uint8_t) (value & 0x7f), (std::uint8_t) (value >> 7) };
+}
+
+/** Feeds the events at times 1, 2, 3, ... */
+void play (NoteTracker& t, const std::vector<Event>& events)
+{
+    double time = 0.0;
+
+    for (const auto& e : events)
+    {
+        const std::uint8_t bytes[] = { e.status, e.data1, e.data2 };
+        fretlumen::feed (t, bytes, 3, time += 1.0);
+    }
+}
+
+std::vector<int> held (const fretlumen::Snapshot& s)
+{
+    std::vector<int> notes;
+
+    for (int n = 0; n < 128; ++n)
+        if (s[(size_t)n].held)
+            notes.push_back (n);
+
+    return notes;
+}
+
+/** What each of channels 1-6 sounds, string 1 first: its held note or "-". */
+std::string strings (const NoteTracker& t)
+{
+    std::string text;
+
+    for (int channel = 1; channel <= 6; ++channel)
+    {
+        const auto& v = t.voices[(size_t)channel - 1];
+        text += (text.empty() ? "" : " ") + (v.held ? std::to_string (v.note) : std::string ("-"));
+    }
+
+    return text;
+}
+} // namespace
+
+TEST (StringMode, channelsToStrings)
+{
+    using fretlumen::strings::channelOf;
+    using fretlumen::strings::stringOf;
+    EXPECT_EQ (stringOf (1, 1), 5); // string 1, the highest, on the base channel
+    EXPECT_EQ (stringOf (1, 6), 0);
+    EXPECT_EQ (stringOf (1, 7), -1);
+    EXPECT_EQ (stringOf (11, 16), 0);
+    EXPECT_EQ (stringOf (11, 10), -1);
+    EXPECT_EQ (stringOf (fretlumen::strings::off, 1), -1);
+    EXPECT_EQ (channelOf (3, 5), 3);
+    EXPECT_EQ (channelOf (3, 0), 8);
+}
+
+TEST (StringMode, eventsOnStringChannels)
+{
+    struct Case
+    {
+        const char* name;
+        int channelFilter;
+        bool followSustain;
+        std::vector<Event> events;
+        std::string strings;       // channels 1-6, string 1 first
+        std::vector<int> notes;    // every held note
+        std::vector<int> keyboard; // the held notes of no string channel
+    };
+
+    // C major as x 3 5 5 5 3 on channels 1-6: string 1 (channel 1) G4 ... string 5 C3.
+    const std::vector<Event> barre = { on (2, 64), on (3, 60), on (4, 55), on (5, 48), on (1, 67) };
+
+    const Case cases[] = {
+        { "a chord on the string channels", 0, false, barre, "67 64 60 55 48 -", { 48, 55, 60, 64, 67 }, {} },
+        { "a note far up its string is still a note", 0, false, { on (1, 100) }, "100 - - - - -", { 100 }, {} },
+        { "a seventh channel is keyboard input",
+          0,
+          false,
+          { on (1, 67), on (7, 60), on (7, 64) },
+          "67 - - - - -",
+          { 60, 64, 67 },
+          { 60, 64 } },
+        { "the same pitch on a string and a keyboard",
+          0,
+          false,
+          { on (2, 64), on (9, 64) },
+          "- 64 - - - -",
+          { 64 },
+          { 64 } },
+        { "a re-struck string sounds its new note only",
+          0,
+          false,
+          { on (1, 67), on (1, 69) },
+          "69 - - - - -",
+          { 69 },
+          {} },
+        { "the old note's late release changes nothing",
+          0,
+          false,
+          { on (1, 67), on (1, 69), off (1, 67) },
+          "69 - - - - -",
+          { 69 },
+          {} },
+        { "the same note struck twice goes with one release",
+          0,
+          false,
+          { on (1, 67), on (1, 67), off (1, 67) },
+          "- - - - - -",
+          {},
+          {} },
+        { "sustain keeps a released string",
+          0,
+          true,
+          { control (2, 64, 127), on (2, 64), off (2, 64) },
+          "- 64 - - - -",
+          { 64 },
+          {} },
+        { "a new note on a sustained string ends the kept one",
+          0,
+          true,
+          { control (2, 64, 127), on (2, 64), off (2, 64), on (2, 65) },
+          "- 65 - - - -",
+          { 65 },
+          {} },
+        { "All Notes Off releases one string",
+          0,
+          false,
+          { on (1, 67), on (2, 64), control (1, 123, 0) },
+          "- 64 - - - -",
+          { 64 },
+          {} },
+        { "the channel filter passes the string channels",
+          9,
+          false,
+          { on (1, 67), on (6, 40), on (8, 50), on (9, 52) },
+          "67 - - - - 40",
+          { 40, 52, 67 },
+          { 52 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        NoteTracker t;
+        t.channelFilter = c.channelFilter;
+        t.followSustain = c.followSustain;
+        t.followStrings (1);
+        play (t, c.events);
+
+        EXPECT_EQ (strings (t), c.strings);
+        EXPECT_EQ (held (t.visuals), c.notes);
+        EXPECT_EQ (held (t.keyboard), c.keyboard);
+    }
+}
+
+TEST (StringMode, releasedStringFadesFromItsReleaseAndAChangeOfModeForgetsEverything)
+{
+    NoteTracker t;
+    t.followStrings (1);
+    play (t, { on (3, 60), off (3, 60) });
+    EXPECT_EQ (t.voices[2].note, 60);
+    EXPECT_FALSE (t.voices[2].held);
+    EXPECT_EQ (t.voices[2].releasedAt, 2.0);
+
+    t.followStrings (2);
+    EXPECT_EQ (t.voices[2].note, -1);
+    EXPECT_EQ (t.visuals[60], fretlumen::NoteVisual{});
+}
+
+TEST (StringMode, offKeepsEveryChannelAKeyboardAndThePressesCounted)
+{
+    NoteTracker t;
+    t.followStrings (fretlumen::strings::off);
+    t.channelFilter = 2;
+    play (t, { on (1, 67), on (2, 64), on (2, 64), off (2, 64) });
+    EXPECT_EQ (held (t.visuals), std::vector<int>{ 64 });
+    EXPECT_EQ (t.keyboard, t.visuals);
+}
+
+TEST (StringMode, pitchBendMovesByTheChannelsRange)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Event> events;
+        double semitones;
+    };
+    const auto range = [] (int semitones) {
+        return std::vector<Event>{ control (1, 101, 0), control (1, 100, 0), control (1, 6, semitones) };
+    };
+    const auto with = [] (std::vector<Event> a, const std::vector<Event>& b)
+    {
+        a.insert (a.end(), b.begin(), b.end());
+        return a;
+    };
+
+    const Case cases[] = {
+        { "at rest", { bend (1, 8192) }, 0.0 },
+        { "the top of the default range", { bend (1, 16383) }, 2.0 },
+        { "the bottom of the default range", { bend (1, 0) }, -2.0 },
+        { "half way up the default range", { bend (1, 8192 + 4096) }, 2.0 * 4096 / 8191 },
+        { "the top of a range of 12", with (range (12), { bend (1, 16383) }), 12.0 },
+        { "a range set after the bend", with ({ bend (1, 16383) }, range (12)), 12.0 },
+        { "cents from the data entry LSB", with (range (1), { control (1, 38, 50), bend (1, 16383) }), 1.5 },
+        { "another registered parameter leaves the range",
+          { control (1, 101, 0), control (1, 100, 1), control (1, 6, 12), bend (1, 16383) },
+          2.0 },
+        { "a non-registered one as well",
+          with (range (0), { control (1, 99, 0), control (1, 98, 0), control (1, 6, 12), bend (1, 16383) }), 0.0 },
+        { "the range is per channel", with (range (12), { bend (2, 16383) }), 0.0 },
+        { "reset all controllers centres the bend", { bend (1, 16383), control (1, 121, 0) }, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        NoteTracker t;
+        t.followStrings (1);
+        play (t, c.events);
+        EXPECT_NEAR (t.voices[0].bend, c.semitones, 1e-9);
+    }
+}
+
+TEST (StringMode, rangeAndBendOutliveAClearButNotASystemReset)
+{
+    NoteTracker t;
+    play (t, { control (1, 101, 0), control (1, 100, 0), control (1, 6, 12), bend (1, 16383) });
+    t.reset();
+    EXPECT_DOUBLE_EQ (t.voices[0].bend, 12.0);
+
+    const std::uint8_t systemReset = 0xff;
+    fretlumen::feed (t, &systemReset, 1, 5.0);
+    EXPECT_DOUBLE_EQ (t.voices[0].bend, 0.0);
+    play (t, { bend (1, 16383) });
+    EXPECT_DOUBLE_EQ (t.voices[0].bend, 2.0);
+}
+
+TEST (StringMode, bendLabels)
+{
+    struct Case
+    {
+        double semitones;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0.0, "" },     { 0.05, "" },          { 1.0, "\xc2\xbd" }, { 0.97, "\xc2\xbd" },
+        { 2.0, "full" }, { 3.0, "1\xc2\xbd" },  { 0.5, "0.5" },      { 4.0, "4" },
+        { 2.5, "2.5" },  { -1.0, "-\xc2\xbd" }, { -0.3, "-0.3" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (fretlumen::strings::bendLabel (c.semitones), c.label) << c.semitones;
+}
