@@ -1,7 +1,11 @@
 #include "notation/Score.h"
 
+#include "core/StringChannels.h"
+#include "core/StringTab.h"
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace fretlumen::tab
 {
@@ -74,11 +78,71 @@ std::optional<Fingering> fingeringNamed (const std::string& name)
     return std::nullopt;
 }
 
+std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, int base)
+{
+    std::vector<MidiPart> joined;
+    std::map<int, size_t> guitarOf; // track -> its string part in joined
+
+    for (const auto& part : parts)
+    {
+        const int string = strings::stringOf (base, part.channel);
+        if (string < 0)
+        {
+            joined.push_back (part);
+            continue;
+        }
+
+        auto found = guitarOf.find (part.track);
+        if (found == guitarOf.end())
+        {
+            MidiPart guitar;
+            guitar.track = part.track;
+            guitar.channel = base;
+            guitar.strings = true;
+            guitar.name = part.name;
+            found = guitarOf.emplace (part.track, joined.size()).first;
+            joined.push_back (std::move (guitar));
+        }
+
+        auto& notes = joined[found->second].notes;
+        for (PartNote note : part.notes)
+        {
+            note.string = string;
+            notes.push_back (note);
+        }
+    }
+
+    for (auto& part : joined)
+        if (part.strings)
+            std::stable_sort (part.notes.begin(), part.notes.end(),
+                              [] (const PartNote& a, const PartNote& b) { return a.start < b.start; });
+    return joined;
+}
+
+std::string channelsText (const MidiPart& part)
+{
+    if (!part.strings)
+        return "channel " + std::to_string (part.channel);
+    return "channels " + std::to_string (part.channel) + "-" + std::to_string (part.channel + strings::count - 1);
+}
+
 std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering)
 {
     std::vector<ArrangedPart> arranged;
     for (const auto& part : parts)
-        arranged.push_back ({ &part, arrange (timedNotes (part), tuning, fingering) });
+    {
+        if (!part.strings)
+        {
+            arranged.push_back ({ &part, arrange (timedNotes (part), tuning, fingering) });
+            continue;
+        }
+
+        std::vector<StringNote> played;
+        played.reserve (part.notes.size());
+        for (const auto& note : part.notes)
+            played.push_back ({ note.start, note.end, note.pitch, note.string });
+        arranged.push_back ({ &part, placeOnStrings (played, tuning) });
+    }
     return arranged;
 }
 

@@ -24,17 +24,27 @@ struct PartNote
     double startBeat = 0.0;
     double endBeat = 0.0;
     int pitch = 0;
+    int string = -1; // in a part from string channels: the string index it was played on
 };
 
-/** The notes of one MIDI channel within one track. */
+/** The notes of one MIDI channel within one track, or of a MIDI guitar's six string
+    channels from `channel` on. */
 struct MidiPart
 {
     int track = 1;   // 1-based, in file order
-    int channel = 1; // 1-16
+    int channel = 1; // 1-16; the first of the six for string channels
     std::string name;
     std::vector<PartNote> notes;
     int shift = 0; // semitones the notes were moved from the file's pitches
+    bool strings = false;
 };
+
+/** The parts with the six string channels from `base` of each track joined into one part
+    whose notes know their string; the other channels' parts as they were. */
+std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, int base);
+
+/** "channel 3", or "channels 1-6" for a part of string channels. */
+std::string channelsText (const MidiPart& part);
 
 /** A time signature in force from `beat` (quarter notes from the start) on. */
 struct Meter
@@ -77,7 +87,8 @@ const char* fingeringName (Fingering fingering);
 /** The fingering of that name, if there is one. */
 std::optional<Fingering> fingeringNamed (const std::string& name);
 
-/** Arranges each part on its own. */
+/** Arranges each part on its own; a part of string channels keeps every note where it was
+    played. */
 std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning,
                                         Fingering fingering = Fingering::natural);
 

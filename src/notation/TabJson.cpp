@@ -1,5 +1,9 @@
 #include "notation/TabJson.h"
 
+#include "core/StringChannels.h"
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +12,8 @@ namespace fretlumen::tab
 
 namespace
 {
+constexpr const char* channelsFingering = "channels";
+
 template <typename Values> std::string jsonArray (const Values& values)
 {
     std::string text = "[";
@@ -29,6 +35,17 @@ std::string jsonSeconds (double time)
     if (number.back() == '.')
         number.pop_back();
     return number == "-0" ? "0" : number;
+}
+
+/** A part of string channels lists its six channels, string 1's first. */
+std::string stringChannels (const MidiPart& part)
+{
+    if (!part.strings)
+        return {};
+    std::array<int, strings::count> channels{};
+    for (size_t k = 0; k < channels.size(); ++k)
+        channels[k] = part.channel + (int)k;
+    return ",\"channels\":" + jsonArray (channels);
 }
 
 std::string jsonColumn (const Column& column)
@@ -68,16 +85,19 @@ std::string jsonString (const std::string& text)
 
 std::string tabJson (const std::vector<ArrangedPart>& parts, const Tuning& tuning, Fingering fingering)
 {
-    std::string out = "{\"tuning\":" + jsonArray (tuning) + ",\"fingering\":" + jsonString (fingeringName (fingering)) +
-                      ",\n\"parts\":[";
+    // Parts from a MIDI guitar's string channels are fingered as the channels say.
+    const bool fromChannels =
+        std::any_of (parts.begin(), parts.end(), [] (const ArrangedPart& a) { return a.part->strings; });
+    std::string out = "{\"tuning\":" + jsonArray (tuning) + ",\"fingering\":" +
+                      jsonString (fromChannels ? channelsFingering : fingeringName (fingering)) + ",\n\"parts\":[";
     std::int64_t movement = 0;
     for (size_t p = 0; p < parts.size(); ++p)
     {
         const ArrangedPart& arranged = parts[p];
         const MidiPart& part = *arranged.part;
         out += std::string (p > 0 ? ",\n" : "\n") + "{\"track\":" + std::to_string (part.track) +
-               ",\"channel\":" + std::to_string (part.channel) + ",\"name\":" + jsonString (part.name) +
-               ",\"shift\":" + std::to_string (part.shift) + ",\"columns\":[";
+               ",\"channel\":" + std::to_string (part.channel) + stringChannels (part) +
+               ",\"name\":" + jsonString (part.name) + ",\"shift\":" + std::to_string (part.shift) + ",\"columns\":[";
         const auto& columns = arranged.arrangement.columns;
         for (size_t c = 0; c < columns.size(); ++c)
             out += (c > 0 ? ",\n" : "\n") + jsonColumn (columns[c]);

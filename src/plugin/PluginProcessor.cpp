@@ -155,7 +155,8 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         if (const int pressed = fretlumen::noteOnChannel (event.data, event.numBytes);
             pressed != 0 && tracker.channelFilter != 0)
         {
-            if (pressed == tracker.channelFilter || tracker.isStringChannel (pressed)) // string channels pass the filter
+            // String channels pass the filter.
+            if (pressed == tracker.channelFilter || tracker.isStringChannel (pressed))
             {
                 acceptedAt.store (time);
             }

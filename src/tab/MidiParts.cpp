@@ -1,6 +1,7 @@
 #include "tab/MidiParts.h"
 
 #include "core/NoteTracker.h"
+#include "core/StringChannels.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -302,10 +303,15 @@ Selection selectParts (const Score& score, const PartChoice& choice)
         return selection;
     }
 
-    for (const auto& part : score.parts)
+    const auto parts = choice.stringBase != 0 ? joinStringChannels (score.parts, choice.stringBase) : score.parts;
+
+    for (const auto& part : parts)
     {
         const bool trackFits = choice.track == 0 || part.track == choice.track;
-        const bool channelFits = choice.channel == 0 ? part.channel != drumChannel : part.channel == choice.channel;
+        const bool channelFits = part.strings ? choice.channel == 0 ||
+                                                    strings::stringOf (choice.stringBase, choice.channel) >= 0
+                                 : choice.channel == 0 ? part.channel != drumChannel
+                                                       : part.channel == choice.channel;
         if (trackFits && channelFits)
             selection.parts.push_back (part);
     }

@@ -1,6 +1,7 @@
 #include "tab/TabProgram.h"
 
 #include "core/NoteTracker.h"
+#include "core/StringChannels.h"
 #include "tab/MidiParts.h"
 #include "notation/TabJson.h"
 #include "notation/TabMusicXml.h"
@@ -159,6 +160,21 @@ const Option optionTable[]{
           if (value != "auto")
               return "--octave takes auto, not '" + value + "'";
           options.octaveAuto = true;
+          return {};
+      } },
+    { { "--string-channels", nullptr },
+      true,
+      "  --string-channels N\n"
+      "                a MIDI guitar's strings on channels N to N+5 (N 1-11), string 1\n"
+      "                (the highest) on N: each track's notes there stay on the string\n"
+      "                and fret played, as one part; other channels are arranged\n",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          const auto base = wholeNumber (value, strings::firstBase, strings::lastBase);
+          if (!base)
+              return "--string-channels needs the first of six channels, " + std::to_string (strings::firstBase) +
+                     " to " + std::to_string (strings::lastBase) + ", not '" + value + "'";
+          options.choice.stringBase = *base;
           return {};
       } },
     { { "--format", nullptr },

@@ -1,10 +1,12 @@
 #include "core/NoteTracker.h"
 #include "core/StringChannels.h"
+#include "core/StringTab.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using fretlumen::NoteTracker;
@@ -281,4 +283,27 @@ TEST (StringMode, bendLabels)
 
     for (const auto& c : cases)
         EXPECT_EQ (fretlumen::strings::bendLabel (c.semitones), c.label) << c.semitones;
+}
+
+TEST (StringTab, notesStayOnTheirStringsAndAStringSoundsOneNoteAtATime)
+{
+    using fretlumen::StringNote;
+    // A slide on the B string (index 4) from fret 5 to 7 while the open high E rings,
+    // then the B string struck twice within one strum's window.
+    const std::vector<StringNote> played = {
+        { 0.0, 2.0, 64, 5 }, { 0.0, 1.0, 64, 4 }, { 0.5, 1.0, 66, 4 }, { 1.5, 1.6, 62, 4 }, { 1.52, 1.6, 62, 4 },
+    };
+    const auto tab = fretlumen::placeOnStrings (played, fretlumen::standard);
+
+    ASSERT_EQ (tab.columns.size(), 4u);
+    const auto& [first, slide, struck, again] =
+        std::tie (tab.columns[0], tab.columns[1], tab.columns[2], tab.columns[3]);
+    EXPECT_EQ (first.shape.tab(), "x  x  x  x  5  0");
+    EXPECT_EQ (first.notes, (std::vector<int>{ 64 }));
+    EXPECT_EQ (first.starts, (std::vector<int>{ 64, 64 }));
+    EXPECT_EQ (slide.shape.tab(), "x  x  x  x  7  0");
+    EXPECT_EQ (slide.notes, (std::vector<int>{ 64, 66 }));
+    EXPECT_EQ (struck.shape.tab(), "x  x  x  x  3  0");
+    EXPECT_EQ (again.time, 1.52);
+    EXPECT_EQ (tab.movement, 2 + 4 + 0);
 }

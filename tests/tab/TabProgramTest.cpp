@@ -118,6 +118,48 @@ TEST (TabProgram, movesEachPartByTheSemitonesAskedForOrByTheOctavesThatPutItOnTh
     EXPECT_NE (lifted.out.find ("Dropped notes: none"), std::string::npos) << lifted.out;
 }
 
+TEST (TabProgram, writesAMidiGuitarsStringChannelsAsPlayedInEveryFormat)
+{
+    // On channels 3-8: C major as the barre x 3 5 5 5 3 (strummed over 30 ms), then E4 on the
+    // G string at fret 9 and, on the low E string, a note below it; a keyboard on channel 11.
+    test::TempFolder folder;
+    Track guitar ("Guitar");
+    guitar.tempo (0, 120).notes ({ { 7, 48, 0, 480 }, { 6, 55, 6, 480 }, { 5, 60, 12, 480 }, { 4, 64, 18, 480 },
+                                   { 3, 67, 24, 480 }, { 5, 64, 480, 960 }, { 8, 30, 480, 960 }, { 11, 72, 0, 960 } });
+    const auto song = folder.write ("guitar.mid", test::midiBytes ({ guitar }, 0));
+
+    const Outcome json = run ({ "--string-channels", "3", "--format", "json", song });
+    ASSERT_EQ (json.status, 0) << json.err;
+    EXPECT_NE (json.out.find ("\"fingering\":\"channels\""), std::string::npos) << json.out;
+    EXPECT_NE (json.out.find ("{\"track\":1,\"channel\":3,\"channels\":[3,4,5,6,7,8],\"name\":\"Guitar\""),
+               std::string::npos)
+        << json.out;
+    EXPECT_NE (json.out.find ("\"frets\":[-1,3,5,5,5,3],\"dropped\":[],\"refretted\":false,\"chord\":\"C major\"}"),
+               std::string::npos)
+        << json.out;
+    EXPECT_NE (json.out.find ("\"notes\":[30,64],\"starts\":[30,64],\"frets\":[-1,-1,-1,9,-1,-1],\"dropped\":[30]"),
+               std::string::npos)
+        << json.out;
+    EXPECT_NE (json.out.find ("\"channel\":11,\"name\":\"Guitar\""), std::string::npos) << "the keyboard's part";
+    EXPECT_EQ (json.out.find ("\"channel\":4,"), std::string::npos) << "no part of a single string";
+
+    const Outcome text = run ({ "--string-channels=3", song });
+    ASSERT_EQ (text.status, 0) << text.err;
+    EXPECT_EQ (text.out.rfind ("Part 1: track 1, channels 3-8, Guitar\n", 0), 0u) << text.out;
+
+    const Outcome xml = run ({ "--string-channels", "3", "--format", "musicxml", song });
+    ASSERT_EQ (xml.status, 0) << xml.err;
+    EXPECT_NE (xml.out.find ("<string>3</string><fret>9</fret>"), std::string::npos) << xml.out;
+
+    // Without the option the same file is arranged: no E4 at fret 9 of the G string.
+    const Outcome arranged = run ({ "--format", "json", song });
+    EXPECT_EQ (arranged.out.find ("[-1,-1,-1,9,-1,-1]"), std::string::npos);
+
+    const Outcome bad = run ({ "--string-channels", "12", song });
+    EXPECT_EQ (bad.status, 2);
+    EXPECT_EQ (bad.err, "fretlumen-tab: --string-channels needs the first of six channels, 1 to 11, not '12'\n");
+}
+
 TEST (TabProgram, readsSixNotesOrAPresetAsTheTuning)
 {
     EXPECT_EQ (parseTuning ("standard"), standard);

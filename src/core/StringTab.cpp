@@ -1,0 +1,101 @@
+#include "core/StringTab.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace fretlumen
+{
+
+namespace
+{
+struct Sounding
+{
+    int pitch = -1; // -1: the string is silent
+    double end = 0.0;
+};
+} // namespace
+
+Arrangement placeOnStrings (const std::vector<StringNote>& input, const Tuning& tuning)
+{
+    std::vector<StringNote> notes;
+    notes.reserve (input.size());
+
+    for (StringNote note : input)
+    {
+        if (!std::isfinite (note.start) || note.string < 0 || note.string >= (int)tuning.size())
+            continue;
+        if (std::isnan (note.end))
+            note.end = note.start;
+        notes.push_back (note);
+    }
+
+    std::stable_sort (notes.begin(), notes.end(),
+                      [] (const StringNote& a, const StringNote& b) { return a.start < b.start; });
+
+    Arrangement result;
+    std::array<Sounding, 6> strings{};
+
+    for (size_t i = 0; i < notes.size();)
+    {
+        Column column;
+        column.time = notes[i].start;
+
+        for (auto& s : strings)
+            if (s.end <= column.time)
+                s.pitch = -1; // ended before this column
+
+        // The onsets of one strum: within the window, each string struck once, while the
+        // column's notes all still ring.
+        std::array<bool, 6> struck{};
+        double firstEnd = HUGE_VAL;
+
+        for (; i < notes.size(); ++i)
+        {
+            const auto& note = notes[i];
+            const auto s = (size_t)note.string;
+            const bool first = column.starts.empty();
+
+            if (!first && (note.start - column.time > onsetWindowSeconds || struck[s] || !(note.start < firstEnd)))
+                break;
+
+            const double end = std::max (note.end, note.start);
+            strings[s] = { note.pitch, end }; // the string's note before this one ends here
+            struck[s] = true;
+            column.starts.push_back (note.pitch);
+            firstEnd = std::min (firstEnd, end);
+        }
+
+        for (size_t s = 0; s < strings.size(); ++s)
+        {
+            const int pitch = strings[s].pitch;
+
+            if (pitch < 0)
+                continue;
+
+            column.notes.push_back (pitch);
+            const int fret = pitch - tuning[s];
+
+            if (fret >= 0 && fret <= highestFret)
+                column.shape.frets[s] = fret;
+            else
+                column.dropped.push_back (pitch);
+        }
+
+        for (auto* list : { &column.notes, &column.dropped })
+        {
+            std::sort (list->begin(), list->end());
+            list->erase (std::unique (list->begin(), list->end()), list->end());
+        }
+        std::sort (column.starts.begin(), column.starts.end());
+        column.chords = chords (column.notes, false);
+
+        if (!result.columns.empty())
+            result.movement += movement (result.columns.back().shape, column.shape);
+        result.columns.push_back (std::move (column));
+    }
+
+    return result;
+}
+
+} // namespace fretlumen
