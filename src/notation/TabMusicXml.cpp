@@ -279,8 +279,7 @@ std::string partXml (const std::vector<Strike>& strikes, const MeasureGrid& grid
 
 std::string partName (const MidiPart& part)
 {
-    return part.name.empty() ? "Track " + std::to_string (part.track) + ", " + channelsText (part)
-                             : part.name;
+    return part.name.empty() ? "Track " + std::to_string (part.track) + ", " + channelsText (part) : part.name;
 }
 } // namespace
 

@@ -150,8 +150,8 @@ std::string seconds (double time)
 void writePart (std::string& out, const ArrangedPart& arranged, size_t index, const BarGrid& bars, const Tuning& tuning)
 {
     const MidiPart& part = *arranged.part;
-    out += "Part " + std::to_string (index + 1) + ": track " + std::to_string (part.track) + ", " + channelsText (part) +
-           (part.name.empty() ? std::string() : ", " + part.name) + "\n";
+    out += "Part " + std::to_string (index + 1) + ": track " + std::to_string (part.track) + ", " +
+           channelsText (part) + (part.name.empty() ? std::string() : ", " + part.name) + "\n";
 
     const BeatClock clock (part);
     PartLayout layout;

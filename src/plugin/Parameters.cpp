@@ -46,8 +46,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
                 integer (firstFret, "First displayed fret", firstFretShown, 1),
                 std::make_unique<Choice> (id (zoom), "Visible frets", juce::StringArray{ "12 frets", "24 frets" },
                                           twelveFrets));
-    params.add (std::make_unique<Choice> (id (stringChannels), "String channels", stringChannelChoices(),
-                                          strings::off));
+    params.add (
+        std::make_unique<Choice> (id (stringChannels), "String channels", stringChannelChoices(), strings::off));
     return params;
 }
 

@@ -308,8 +308,8 @@ Selection selectParts (const Score& score, const PartChoice& choice)
     for (const auto& part : parts)
     {
         const bool trackFits = choice.track == 0 || part.track == choice.track;
-        const bool channelFits = part.strings ? choice.channel == 0 ||
-                                                    strings::stringOf (choice.stringBase, choice.channel) >= 0
+        const bool channelFits = part.strings
+                                     ? choice.channel == 0 || strings::stringOf (choice.stringBase, choice.channel) >= 0
                                  : choice.channel == 0 ? part.channel != drumChannel
                                                        : part.channel == choice.channel;
         if (trackFits && channelFits)

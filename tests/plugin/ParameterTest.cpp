@@ -106,8 +106,10 @@ TEST (ParameterSet, choiceParametersOfferTheirTexts)
     ASSERT_NE (strings, nullptr);
     ASSERT_EQ (strings->choices.size(), 12);
     EXPECT_EQ (strings->choices[0], "Off");
-    EXPECT_EQ (strings->choices[1], juce::String::fromUTF8 ("Channels 1\xe2\x80\x93" "6"));
-    EXPECT_EQ (strings->choices[11], juce::String::fromUTF8 ("Channels 11\xe2\x80\x93" "16"));
+    EXPECT_EQ (strings->choices[1], juce::String::fromUTF8 ("Channels 1\xe2\x80\x93"
+                                                            "6"));
+    EXPECT_EQ (strings->choices[11], juce::String::fromUTF8 ("Channels 11\xe2\x80\x93"
+                                                             "16"));
 }
 
 TEST (ParameterSet, valueOfAnUnknownIdIsZero)

@@ -145,14 +145,14 @@ juce::MidiBuffer busyMidi (int samples)
             // and their data entry, often selecting parameter 0.
             static constexpr int controllers[] = { 7, 101, 100, 6, 38, 99, 98 };
             const auto round = i / 15;
-            events.push_back (controller (channel, controllers[round % 7], round % 3 == 0 ? 0 : (i * 3) % 128,
-                                          position));
+            events.push_back (
+                controller (channel, controllers[round % 7], round % 3 == 0 ? 0 : (i * 3) % 128, position));
             break;
         }
         case 8:
-            events.push_back (raw ({ (std::uint8_t) (0xe0 | (channel - 1)), (std::uint8_t)(i % 128),
-                                     (std::uint8_t)((i * 11) % 128) },
-                                   position));
+            events.push_back (raw (
+                { (std::uint8_t) (0xe0 | (channel - 1)), (std::uint8_t) (i % 128), (std::uint8_t) ((i * 11) % 128) },
+                position));
             break;
         case 9:
             events.push_back (raw ({ (std::uint8_t) (0xc0 | (channel - 1)), 5 }, position));

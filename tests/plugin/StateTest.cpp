@@ -18,10 +18,10 @@ struct Setting
 
 // A value other than the default for every parameter.
 const Setting changedSettings[] = {
-    { "string0", 38 }, { "string1", 43 }, { "string2", 48 }, { "string3", 53 },  { "string4", 57 },
-    { "string5", 62 }, { "left", 1 },     { "view", 1 },     { "labels", 0 },    { "sustain", 1 },
-    { "channel", 10 }, { "middleC", 3 },  { "flats", 1 },    { "firstFret", 5 }, { "zoom", 1 },
-    { "stringChannels", 3 },
+    { "string0", 38 }, { "string1", 43 },  { "string2", 48 }, { "string3", 53 },
+    { "string4", 57 }, { "string5", 62 },  { "left", 1 },     { "view", 1 },
+    { "labels", 0 },   { "sustain", 1 },   { "channel", 10 }, { "middleC", 3 },
+    { "flats", 1 },    { "firstFret", 5 }, { "zoom", 1 },     { "stringChannels", 3 },
 };
 
 juce::MemoryBlock savedState (FretlumenProcessor& p)
@@ -218,7 +218,8 @@ TEST (SavedState, stringChannelsComesBackAsSavedAndOffIsSavedAsZero)
     EXPECT_EQ (restored.value ("stringChannels"), 11.0f);
 
     // Off is saved as the choice index 0.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (savedState (off).getData(), (int)savedState (off).getSize());
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary (savedState (off).getData(), (int)savedState (off).getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getChildByAttribute ("id", "stringChannels")->getStringAttribute ("value"), "0.0");
 }

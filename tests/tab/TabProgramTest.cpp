@@ -124,8 +124,14 @@ TEST (TabProgram, writesAMidiGuitarsStringChannelsAsPlayedInEveryFormat)
     // G string at fret 9 and, on the low E string, a note below it; a keyboard on channel 11.
     test::TempFolder folder;
     Track guitar ("Guitar");
-    guitar.tempo (0, 120).notes ({ { 7, 48, 0, 480 }, { 6, 55, 6, 480 }, { 5, 60, 12, 480 }, { 4, 64, 18, 480 },
-                                   { 3, 67, 24, 480 }, { 5, 64, 480, 960 }, { 8, 30, 480, 960 }, { 11, 72, 0, 960 } });
+    guitar.tempo (0, 120).notes ({ { 7, 48, 0, 480 },
+                                   { 6, 55, 6, 480 },
+                                   { 5, 60, 12, 480 },
+                                   { 4, 64, 18, 480 },
+                                   { 3, 67, 24, 480 },
+                                   { 5, 64, 480, 960 },
+                                   { 8, 30, 480, 960 },
+                                   { 11, 72, 0, 960 } });
     const auto song = folder.write ("guitar.mid", test::midiBytes ({ guitar }, 0));
 
     const Outcome json = run ({ "--string-channels", "3", "--format", "json", song });
