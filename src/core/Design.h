@@ -7,6 +7,7 @@
 
 #include "core/MusicTheory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -65,6 +66,7 @@ inline constexpr Rect prevShapeButton{ 758, 193, 120, 27 }, nextShapeButton{ 888
 inline constexpr Rect firstFretSlider{ 410, 540, 300, 26 };
 inline constexpr Rect sustainToggle{ 36, 710, 180, 29 }, labelsToggle{ 238, 710, 142, 29 };
 inline constexpr Rect clearButton{ 966, 708, 120, 31 };
+inline constexpr Rect stringChannelsBox{ 575, 710, 230, 29 }; // between the release fade and the product line
 inline constexpr Rect outsideCaption{ 732, 535, 358, 29 }; // the painted caption the link lies over
 inline constexpr Rect firstFretCaption{ 412, 521, 200, 16 }; // above the first-fret slider
 inline constexpr Rect copyTabButton{ 770, 26, 90, 24 }, clearTabButton{ 866, 26, 90, 24 }; // beside "MIDI IN"
@@ -153,6 +155,29 @@ struct NeckView
         const int k = fret - first;
         return mirror ((wireLine (k) + wireLine (k + 1)) / 2.0f);
     }
+
+    /** Where a note played at a fret and bent by some semitones lies: between the centres
+        of the two fret spaces it falls between, or on the nearer one when the other is
+        hidden. */
+    float bentX (int fret, double semitones) const
+    {
+        const double target = std::max (0.0, fret + semitones);
+        const int below = (int)std::floor (target);
+        const float t = (float)(target - below);
+        const float from = fretX (below), to = fretX (below + 1);
+
+        if (t <= 0.0f)
+            return from;
+
+        if (outsideView (from) || outsideView (to))
+            return t < 0.5f ? from : to;
+
+        return from + (to - from) * t;
+    }
+
+    /** Where a string's note with a fret off the neck is marked: at the end of the string
+        it lies beyond, the nut's end for a fret below the open string. */
+    float endOfString (int fret) const { return fret < 0 ? mirror (openColumn) : mirror (stringRight); }
 
     bool operator== (const NeckView& o) const { return span == o.span && first == o.first && mirrored == o.mirrored; }
     bool operator!= (const NeckView& o) const { return !(*this == o); }

@@ -3,6 +3,7 @@
 #include "editor/Painting.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
+#include "core/StringChannels.h"
 
 namespace fretlumen
 {
@@ -33,7 +34,7 @@ ControlsPanel::ControlsPanel (EditorHost& h, juce::Component& editor) : host (h)
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              &tuningBox, &handBox, &middleCBox, &channelBox, &accidentalsBox, &fretsBox, &shapeViewButton,
              &positionsViewButton, &prevShapeButton, &nextShapeButton, &clearButton, &sustainToggle, &labelsToggle,
-             &firstFretSlider })
+             &firstFretSlider, &stringChannelsBox })
         editor.addAndMakeVisible (*c);
 
     setUpSelectors();
@@ -71,6 +72,18 @@ void ControlsPanel::setUpSelectors()
         channelBox.addItem ("MIDI channel " + juce::String (n), n + 1);
 
     accidentalsBox.addItemList ({ "Sharps (#)", "Flats (b)" }, 1);
+
+    // In the order of the parameter's choices: "Off", then the block from each first channel.
+    stringChannelsBox.addItem ("No string channels", 1);
+
+    for (int base = strings::firstBase; base <= strings::lastBase; ++base)
+        stringChannelsBox.addItem ("String channels " + juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") +
+                                       juce::String (base + strings::count - 1),
+                                   base + 1);
+
+    stringChannelsBox.setTooltip ("For a MIDI guitar that sends each string on its own channel, string 1 (high E) "
+                                  "on the first: shows each note on the string and fret played, with its bend.");
+
     fretsBox.addItemList ({ "12 frets", "24 frets" }, 1);
 }
 
@@ -118,7 +131,8 @@ void ControlsPanel::attach()
     // Each item of a selector stands for the parameter's values in order, from its minimum.
     for (const auto& [box, id] : { std::pair{ &handBox, param::left }, std::pair{ &middleCBox, param::middleC },
                                    std::pair{ &channelBox, param::channel }, std::pair{ &accidentalsBox, param::flats },
-                                   std::pair{ &fretsBox, param::zoom } })
+                                   std::pair{ &fretsBox, param::zoom },
+                                   std::pair{ &stringChannelsBox, param::stringChannels } })
         selectorAttachments.push_back (std::make_unique<juce::ComboBoxParameterAttachment> (p.parameter (id), *box));
 
     for (const auto& [toggle, id] :
@@ -187,6 +201,7 @@ void ControlsPanel::layOut (const DesignSpace& space)
         { &sustainToggle, c::sustainToggle },
         { &labelsToggle, c::labelsToggle },
         { &clearButton, c::clearButton },
+        { &stringChannelsBox, c::stringChannelsBox },
     };
 
     for (const auto& [component, rect] : placements)

@@ -51,7 +51,7 @@ private:
 
     EditorHost& host;
 
-    juce::ComboBox tuningBox, handBox, middleCBox, channelBox, accidentalsBox, fretsBox;
+    juce::ComboBox tuningBox, handBox, middleCBox, channelBox, accidentalsBox, fretsBox, stringChannelsBox;
     juce::TextButton shapeViewButton{ "PLAYABLE SHAPE" }, positionsViewButton{ "ALL POSITIONS" },
         prevShapeButton{ "< SHAPE" }, nextShapeButton{ "SHAPE >" }, clearButton{ "CLEAR" };
     juce::ToggleButton sustainToggle{ "Follow sustain" }, labelsToggle{ "Note labels" };

@@ -11,6 +11,11 @@ namespace
 const char* const suggestedSentence = "Suggested voicing - exact pitches, no added notes.";
 const char* const ownShapeSentence = "Your own shape - not one of the suggested voicings.";
 
+juce::String stringChannelsText (int base)
+{
+    return juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") + juce::String (base + strings::count - 1);
+}
+
 /** The voicing frets every pinned string where it is pinned. */
 bool playsPins (const Shape& voicing, const Shape& pins)
 {
@@ -33,23 +38,73 @@ Shape DisplayModel::heldPins (const Shape* pinned, const Tuning& tuning) const
 
     for (size_t s = 0; s < pins.frets.size(); ++s)
         if (const int f = pinned->frets[s]; f >= 0)
-            if (const int note = tuning[s] + f; note >= 0 && note < 128 && snapshot[(size_t)note].held)
+            if (const int note = tuning[s] + f; note >= 0 && note < 128 && keys()[(size_t)note].held)
                 pins.frets[s] = f;
 
     return pins;
 }
 
-bool DisplayModel::heldChanged() const
+bool DisplayModel::heldChanged (const Snapshot& notes, const std::vector<int>& last) const
 {
     // Compared against the last list before building a new one, so that a quiet pass allocates nothing.
     size_t count = 0;
 
     for (int n = 0; n < 128; ++n)
-        if (snapshot[(size_t)n].held)
-            if (count >= held.size() || held[count++] != n)
+        if (notes[(size_t)n].held)
+            if (count >= last.size() || last[count++] != n)
                 return true;
 
-    return count != held.size();
+    return count != last.size();
+}
+
+void DisplayModel::readStrings (const Tuning& tuning)
+{
+    stringShape = Shape{};
+    playedAt.fill (-1);
+    playedOff = false;
+
+    if (!stringMode())
+        return;
+
+    for (int s = 0; s < strings::count; ++s)
+    {
+        const auto& voice = voices[(size_t)strings::channelOf (lastStringBase, s) - 1];
+
+        if (!voice.held || voice.note < 0)
+            continue;
+
+        const int fret = voice.note - tuning[(size_t)s];
+        playedAt[(size_t)s] = fret;
+
+        if (fret >= 0 && fret <= highestFret)
+            stringShape.frets[(size_t)s] = fret;
+        else
+            playedOff = true;
+    }
+}
+
+DisplayModel::PlayedString DisplayModel::playedString (int s, double now) const
+{
+    if (!stringMode() || s < 0 || s >= strings::count)
+        return {};
+
+    const auto& voice = voices[(size_t)strings::channelOf (lastStringBase, s) - 1];
+
+    if (voice.note < 0)
+        return {};
+
+    const float level =
+        voice.held ? 1.0f : (voice.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, voice.releasedAt));
+    return { voice.note, voice.note - lastTuning[(size_t)s], level, voice.bend };
+}
+
+bool DisplayModel::stringsFading (double now) const
+{
+    for (int s = 0; s < strings::count; ++s)
+        if (const auto p = playedString (s, now); p.note >= 0 && p.level > 0.0f && p.level < 1.0f)
+            return true;
+
+    return false;
 }
 
 void DisplayModel::showSelected (const Tuning& tuning)
@@ -67,19 +122,29 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     lastMiddleC = settings.middleC;
     lastFlats = settings.flats;
 
-    const bool notesChanged = heldChanged();
     const auto& tuning = settings.tuning;
+    const bool modeChanged = settings.stringBase != lastStringBase;
+    lastStringBase = settings.stringBase;
+    const auto wasPlayedAt = playedAt;
+    readStrings (tuning);
+
+    const bool notesChanged =
+        heldChanged (snapshot, held) || heldChanged (keys(), keysHeld) || playedAt != wasPlayedAt || modeChanged;
     const int view = settings.view;
     const auto pins = heldPins (pinned, tuning);
 
     if (!force && !namesChanged && !notesChanged && tuning == lastTuning && view == lastView && pins == lastPins)
         return false;
 
-    std::vector<int> newHeld;
+    std::vector<int> newHeld, newKeys;
 
     for (int n = 0; n < 128; ++n)
+    {
         if (snapshot[(size_t)n].held)
             newHeld.push_back (n);
+        if (keys()[(size_t)n].held)
+            newKeys.push_back (n);
+    }
 
     const bool sameFrame = view == lastView && tuning == lastTuning;
 
@@ -91,10 +156,11 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
         fading.clear(); // the old places mean nothing on a new neck
 
     // Only a change of the note names keeps the voicing the user stepped to; a change of the
-    // notes keeps the ones still held where the neck showed them.
+    // notes keeps the ones still held where the neck showed them. Keyboard input gets the
+    // suggestions; the string channels show where they were played.
     const bool followHeld = notesChanged && sameFrame && view == 0 && showsVoicing();
-    chooseVoicing (newHeld, settings, !notesChanged && sameFrame && hasShape, followHeld, now, pins);
-    showChoice (newHeld, settings);
+    chooseVoicing (newKeys, settings, !notesChanged && sameFrame && hasShape, followHeld, now, pins);
+    showChoice (newKeys, settings);
 
     // With nothing held the last name stays, for the headline to fade out.
     if (!newHeld.empty())
@@ -102,18 +168,22 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
 
     writeStatus (newHeld, settings);
 
-    // The tab of what was played, with the shape shown (the best-ranked one in the other view).
+    // The tab of what was played, with the shape shown (the best-ranked one in the other view),
+    // or the strings as the string channels played them.
     if (notesChanged)
     {
         const Shape* playedWith = nullptr;
 
-        if (!newHeld.empty() && (own || !voicings.empty()))
+        if (!newHeld.empty() && stringsSounding())
+            playedWith = &stringShape;
+        else if (!newHeld.empty() && (own || !voicings.empty()))
             playedWith = view == 0 || own ? &selected : &voicings[(size_t)index];
 
         played.update (now, newHeld, held, playedWith, tuning, settings.flats);
     }
 
     held = std::move (newHeld);
+    keysHeld = std::move (newKeys);
     lastTuning = tuning;
     lastView = view;
     ++changes;
@@ -125,7 +195,7 @@ void DisplayModel::leaveTrails (double now)
 {
     for (const auto& p : drawn)
     {
-        const auto& visual = snapshot[(size_t)p.note];
+        const auto& visual = keys()[(size_t)p.note];
 
         if (visual.held || visual.releasedAt < 0.0 || design::fadeLevel (now, visual.releasedAt) <= 0.0f)
             continue;
@@ -246,6 +316,8 @@ void DisplayModel::writeStatus (const std::vector<int>& notes, const ModelSettin
 
     if (statusLine.isNotEmpty())
         statusLine = "Outside guitar range: " + statusLine;
+    else if (stringsSounding())
+        statusLine = "As played on string channels " + stringChannelsText (lastStringBase) + ".";
     else if (settings.view == 0 && !notes.empty())
         statusLine = own                ? ownShapeSentence
                      : voicings.empty() ? "No compact exact voicing - view all positions."
@@ -285,7 +357,7 @@ void DisplayModel::pruneTrails (double now)
     // Stable and in place: the survivors keep their paint order, nothing is allocated.
     fading.erase (std::remove_if (fading.begin(), fading.end(),
                                   [this, now] (const Trail& t)
-                                  { return now - t.releasedAt >= design::fadeMs || snapshot[(size_t)t.position.note].held; }),
+                                  { return now - t.releasedAt >= design::fadeMs || keys()[(size_t)t.position.note].held; }),
                   fading.end());
 
     if (fading.size() != before)
@@ -295,8 +367,14 @@ void DisplayModel::pruneTrails (double now)
 void DisplayModel::clear()
 {
     snapshot.fill (NoteVisual{});
+    keyboard.fill (NoteVisual{});
+    voices = Voices{};
+    stringShape = Shape{};
+    playedAt.fill (-1);
+    playedOff = false;
     fading.clear();
     held.clear();
+    keysHeld.clear();
     drawn.clear();
     name.clear();
     others.clear();
@@ -306,8 +384,13 @@ void DisplayModel::clear()
 
 int DisplayModel::outsideOf (const design::NeckView& view) const
 {
-    return (int)std::count_if (drawn.begin(), drawn.end(),
-                               [&view] (const Position& p) { return design::outsideView (view.fretX (p.fret)); });
+    const auto outside = [&view] (int fret) { return design::outsideView (view.fretX (fret)); };
+    int count = (int)std::count_if (drawn.begin(), drawn.end(), [&outside] (const Position& p) { return outside (p.fret); });
+
+    for (const int fret : stringShape.frets)
+        count += fret >= 0 && outside (fret) ? 1 : 0;
+
+    return count;
 }
 
 int DisplayModel::firstFretShowingVoicing() const
@@ -315,7 +398,7 @@ int DisplayModel::firstFretShowingVoicing() const
     static constexpr int lastFirstFret = 13; // a 12-fret view from 13 reaches the top fret
     int lowest = fretlumen::highestFret;
 
-    for (const int fret : selected.frets)
+    for (const int fret : (stringsSounding() ? stringShape : selected).frets)
         if (fret >= 1)
             lowest = std::min (lowest, fret);
 
@@ -326,6 +409,16 @@ int DisplayModel::firstFretShowingVoicing() const
 float DisplayModel::levelOf (int note, double now) const
 {
     const auto& visual = snapshot[(size_t)note];
+
+    if (visual.held)
+        return 1.0f;
+
+    return visual.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, visual.releasedAt);
+}
+
+float DisplayModel::keyLevelOf (int note, double now) const
+{
+    const auto& visual = keys()[(size_t)note];
 
     if (visual.held)
         return 1.0f;

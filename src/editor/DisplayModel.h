@@ -8,10 +8,12 @@
 #include "core/Design.h"
 #include "core/MusicTheory.h"
 #include "core/NoteTracker.h"
+#include "core/StringChannels.h"
 #include "editor/TabHistory.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct ModelSettings
     int view = 0; // 0 = "Playable Shape", 1 = "All Positions"
     bool flats = false;
     int middleC = 4;
+    int stringBase = strings::off; // the first of the six string channels, or off
 };
 
 class DisplayModel final
@@ -60,6 +63,33 @@ public:
 
     /** The editor's copy of the processor's note states; the refresh cycle writes it. */
     Snapshot snapshot{};
+    /** With string channels on, the notes of that copy that are keyboard input (not on a
+        string channel); unused while they are off, when every note is. */
+    Snapshot keyboard{};
+    /** What each MIDI channel's string sounds. */
+    Voices voices{};
+
+    /** One string of a MIDI guitar as played: its note at a fret of that string, which may
+        lie off the neck, and how far it is bent. */
+    struct PlayedString
+    {
+        int note = -1; // -1: the string has sounded nothing since the last clear
+        int fret = 0;  // note - open string, outside 0..24 too
+        float level = 0.0f;
+        double bend = 0.0; // semitones
+    };
+
+    /** String s as its channel plays it at now, with string channels on. */
+    PlayedString playedString (int s, double now) const;
+    /** String channels are on at the last rebuild. */
+    bool stringMode() const { return strings::isBase (lastStringBase); }
+    int stringBase() const { return lastStringBase; }
+    /** Some string channel sounds a note: the neck shows the strings as played. */
+    bool stringsSounding() const { return stringShape != Shape{} || playedOff; }
+    /** The frets played, a string not sounding at -1; a fret off the neck as it is. */
+    const std::array<int, 6>& playedFrets() const { return playedAt; }
+    /** Some string that sounds or fades is bent at now. */
+    bool stringsFading (double now) const;
 
     //==============================================================================
     const std::vector<int>& heldNotes() const { return held; }
@@ -81,7 +111,7 @@ public:
     /** The shape shown is the places the user pinned, which no suggested voicing plays. */
     bool ownShape() const { return own; }
     /** Every pitch at every place: the "All Positions" view, or nothing compact to suggest. */
-    bool showsEveryPosition() const { return lastView == 1 || (!showsVoicing() && !held.empty()); }
+    bool showsEveryPosition() const { return lastView == 1 || (!showsVoicing() && !keysHeld.empty()); }
     /** Stepping makes sense: two voicings or more in the shape view. */
     bool canStep() const { return lastView == 0 && voicings.size() >= 2; }
 
@@ -92,6 +122,8 @@ public:
 
     /** Brightness of a note: 1 while held, fading after its release, 0 when never released. */
     float levelOf (int note, double now) const;
+    /** levelOf() of the note as keyboard input. */
+    float keyLevelOf (int note, double now) const;
 
     /** Brightness of the chord name in the headline: 1 while notes are held, fading with
         the last release, 0 once that is over or when nothing was ever played. */
@@ -114,7 +146,10 @@ public:
 private:
     friend struct ::FretlumenEditorTestAccess; // lets benchmarks hold a fade at one level
 
-    bool heldChanged() const;
+    bool heldChanged (const Snapshot& notes, const std::vector<int>& last) const;
+    /** The notes that are keyboard input. */
+    const Snapshot& keys() const { return stringMode() ? keyboard : snapshot; }
+    void readStrings (const Tuning& tuning);
     Shape heldPins (const Shape* pinned, const Tuning& tuning) const;
     void showSelected (const Tuning& tuning);
 
@@ -129,6 +164,11 @@ private:
 
     Tuning lastTuning{};
     std::vector<int> held;
+    std::vector<int> keysHeld; // the held notes that are keyboard input
+    int lastStringBase = strings::off;
+    Shape stringShape;                 // the in-range frets the string channels hold
+    std::array<int, 6> playedAt{ -1, -1, -1, -1, -1, -1 }; // every held string's fret, -1 for none
+    bool playedOff = false;            // some held string's fret lies off the neck
     std::vector<Shape> voicings;
     std::vector<Position> drawn;
     std::vector<Trail> fading;

@@ -16,6 +16,12 @@ juce::String outsideCaption (int count)
     return juce::String (count) + (count == 1 ? " position" : " positions") + " outside this view";
 }
 
+juce::String stringModeCaption (int base)
+{
+    return "Strings as played on channels " + juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") +
+           juce::String (base + strings::count - 1);
+}
+
 Neck::Neck (EditorHost& h, juce::Component& editor) : host (h)
 {
     editor.addChildComponent (outsideLink); // shown only while a voicing lies outside the view
@@ -34,7 +40,7 @@ void Neck::layOut (const DesignSpace& space)
 
 void Neck::update (const DisplayModel& model, const design::NeckView& view)
 {
-    outsideLink.setVisible (model.showsVoicing() && model.outsideOf (view) > 0);
+    outsideLink.setVisible ((model.showsVoicing() || model.stringsSounding()) && model.outsideOf (view) > 0);
 }
 
 std::optional<Position> Neck::placeAt (juce::Point<float> p, const design::NeckView& view, const Tuning& tuning)
@@ -144,14 +150,19 @@ void Neck::strings (const PaintFrame& f) const
 
 void Neck::marker (const PaintFrame& f, Position p, float level) const
 {
+    markerAt (f, f.settings.view.fretX (p.fret), p.string, f.noteName (p.note), level);
+}
+
+void Neck::markerAt (const PaintFrame& f, float x, int string, const juce::String& label, float level,
+                     bool labelAlways) const
+{
     const auto& view = f.settings.view;
-    const float x = view.fretX (p.fret);
 
     if (level <= 0.0f || design::outsideView (x))
         return;
 
     auto& g = f.g;
-    const float y = design::stringY (p.string);
+    const float y = design::stringY (string);
     const float r = view.markerRadius();
 
     // Four translucent discs pile up into a glow that is densest next to the marker.
@@ -166,9 +177,39 @@ void Neck::marker (const PaintFrame& f, Position p, float level) const
     g.setColour (amber.withAlpha (level));
     g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.7f);
 
-    if (f.settings.labels)
-        text (g, f.noteName (p.note), x - r - 5.0f, y - 11.0f, 2.0f * r + 10.0f, 22.0f, view.showsAll() ? 10.0f : 13.0f,
+    if (f.settings.labels || labelAlways)
+        text (g, label, x - r - 5.0f, y - 11.0f, 2.0f * r + 10.0f, 22.0f, view.showsAll() ? 10.0f : 13.0f,
               cream.withAlpha (level), centred);
+}
+
+void Neck::playedStrings (const PaintFrame& f) const
+{
+    const auto& view = f.settings.view;
+
+    for (int s = 0; s < 6; ++s)
+    {
+        const auto p = f.model.playedString (s, f.now);
+
+        if (p.note < 0 || p.level <= 0.0f)
+            continue;
+
+        // A fret off the neck is marked at the end of its string with its number.
+        if (p.fret < 0 || p.fret > highestFret)
+        {
+            markerAt (f, view.endOfString (p.fret), s, juce::String (p.fret), p.level, true);
+            continue;
+        }
+
+        const float x = view.bentX (p.fret, p.bend);
+        markerAt (f, x, s, f.noteName (p.note), p.level);
+
+        if (const auto bent = strings::bendLabel (p.bend); !bent.empty() && !design::outsideView (x))
+        {
+            const float r = view.markerRadius();
+            text (f.g, juce::String::fromUTF8 (bent.c_str()), x + r - 4.0f, design::stringY (s) - r - 14.0f, 40, 16,
+                  11, amber.withAlpha (p.level), centredLeft);
+        }
+    }
 }
 
 void Neck::markers (const PaintFrame& f) const
@@ -180,7 +221,7 @@ void Neck::markers (const PaintFrame& f) const
     {
         for (int n = 0; n < 128; ++n)
         {
-            const float level = model.levelOf (n, f.now);
+            const float level = model.keyLevelOf (n, f.now);
 
             if (level <= 0.0f)
                 continue;
@@ -188,24 +229,29 @@ void Neck::markers (const PaintFrame& f) const
             for (const auto& p : positions (n, f.settings.tuning))
                 marker (f, p, level);
         }
+    }
+    else
+    {
+        for (const auto& trail : model.trails())
+            marker (f, trail.position, design::fadeLevel (f.now, trail.releasedAt));
 
-        return;
+        for (const auto& p : model.shown())
+            marker (f, p, 1.0f);
     }
 
-    for (const auto& trail : model.trails())
-        marker (f, trail.position, design::fadeLevel (f.now, trail.releasedAt));
-
-    for (const auto& p : model.shown())
-        marker (f, p, 1.0f);
+    // The string channels' notes where they were played, over any keyboard input.
+    playedStrings (f);
 }
 
 void Neck::mutedStrings (const PaintFrame& f) const
 {
-    if (!f.model.showsVoicing())
+    const bool played = f.model.stringsSounding();
+
+    if (!played && !f.model.showsVoicing())
         return;
 
     for (int s = 0; s < 6; ++s)
-        if (f.model.shape().frets[(size_t)s] < 0)
+        if ((played ? f.model.playedFrets()[(size_t)s] : f.model.shape().frets[(size_t)s]) < 0)
             text (f.g, "x", f.settings.view.fretX (0) - 12.0f, design::stringY (s) - 14.0f, 24, 28, 20, stone, centred);
 }
 
@@ -213,7 +259,9 @@ void Neck::tablature (const PaintFrame& f) const
 {
     juce::String s = "Play a note or chord";
 
-    if (!f.model.heldNotes().empty())
+    if (f.model.stringsSounding())
+        s = juce::String (Shape{ f.model.playedFrets() }.tab());
+    else if (!f.model.heldNotes().empty())
         s = f.model.showsVoicing() ? juce::String (f.model.shape().tab()) : juce::String ("Every matching exact pitch");
 
     text (f.g, s, 32, 536, 350, 29, 14, cream, centredLeft);
@@ -225,6 +273,9 @@ void Neck::visibility (const PaintFrame& f) const
 
     if (const int outside = f.model.outsideOf (f.settings.view); outside > 0)
         text (f.g, outsideCaption (outside), caption.x, caption.y, caption.w, caption.h, 11, amber, centredRight);
+    else if (f.model.stringMode())
+        text (f.g, stringModeCaption (f.model.stringBase()), caption.x, caption.y, caption.w, caption.h, 11, teal,
+              centredRight);
     else
         text (f.g, "Solid = held   /   Fading = released", caption.x, caption.y, caption.w, caption.h, 11, stone,
               centredRight);
@@ -237,13 +288,17 @@ void Neck::offViewMarks (const PaintFrame& f) const
     const auto& view = f.settings.view;
     std::array<bool, numStrings> below{}, beyond{}; // one mark per string and end
 
-    for (const auto& p : f.model.shown())
+    const auto mark = [&] (int string, int fret)
     {
-        if (p.fret <= 0 || !design::outsideView (view.fretX (p.fret)))
-            continue;
+        if (fret > 0 && fret <= highestFret && design::outsideView (view.fretX (fret)))
+            (fret < view.first ? below : beyond)[(size_t)string] = true;
+    };
 
-        (p.fret < view.first ? below : beyond)[(size_t)p.string] = true;
-    }
+    for (const auto& p : f.model.shown())
+        mark (p.string, p.fret);
+
+    for (int s = 0; s < numStrings; ++s) // the strings as the string channels play them
+        mark (s, f.model.playedFrets()[(size_t)s]);
 
     f.g.setColour (amber);
 

@@ -17,6 +17,8 @@ namespace fretlumen
 
 /** The caption that counts the shown positions a view leaves out. */
 juce::String outsideCaption (int count);
+/** The caption that says the string channels are on, and which. */
+juce::String stringModeCaption (int base);
 
 /** An invisible button over a painted caption, which the neck paints: it gives the
     caption a pointing cursor, a tooltip and a click. */
@@ -68,6 +70,11 @@ private:
     void offViewMarks (const PaintFrame&) const;
 
     void marker (const PaintFrame&, Position p, float level) const;
+    /** A marker with its label, shown with the note labels or, labelAlways, in any case. */
+    void markerAt (const PaintFrame&, float x, int string, const juce::String& label, float level,
+                   bool labelAlways = false) const;
+    /** The string channels' notes at their strings and frets, moved by their bends. */
+    void playedStrings (const PaintFrame&) const;
 
     EditorHost& host;
     CaptionLink outsideLink; // over "N positions outside this view": brings the voicing into view

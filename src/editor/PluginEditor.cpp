@@ -113,7 +113,7 @@ fretlumen::ModelSettings FretlumenEditor::settings() const
 {
     const auto& p = processorRef;
     return { p.tuning(), param::whole (p.value (param::view)), param::isOn (p.value (param::flats)),
-             param::whole (p.value (param::middleC)) };
+             param::whole (p.value (param::middleC)), param::whole (p.value (param::stringChannels)) };
 }
 
 void FretlumenEditor::rebuild (bool labelsChanged)
@@ -179,8 +179,10 @@ juce::String FretlumenEditor::channelNotice (double now) const
 
 void FretlumenEditor::refresh()
 {
-    processorRef.readSnapshot (midiSnapshot);
-    displayModel.snapshot = noteInput.merged (midiSnapshot);
+    processorRef.readSnapshot (midiPicture);
+    displayModel.snapshot = noteInput.merged (midiPicture.notes);
+    displayModel.keyboard = noteInput.merged (midiPicture.keyboard); // the editor's own notes are keyboard input
+    displayModel.voices = midiPicture.voices;
     panel.sync();
     rebuild (false); // the model itself notices a change of the note names
 
@@ -200,6 +202,7 @@ void FretlumenEditor::repaintWhatChanged (double now)
     const auto& m = displayModel;
     Picture current;
     current.snapshot = m.snapshot;
+    current.voices = m.voices;
     current.model = m.version();
     current.settings = paintSettings();
     current.notice = filterNotice;
@@ -208,7 +211,7 @@ void FretlumenEditor::repaintWhatChanged (double now)
     current.height = getHeight();
     current.lit = now - processorRef.lastEventTime.load() < design::activityMs;
     current.headerFading = m.heldNotes().empty() && m.headlineLevel (now) > 0.0f;
-    current.neckFading = m.showsEveryPosition() ? m.anyFading (now) : m.trailsFading (now);
+    current.neckFading = (m.showsEveryPosition() ? m.anyFading (now) : m.trailsFading (now)) || m.stringsFading (now);
     current.keysFading = m.anyFading (now);
     current.valid = true;
 

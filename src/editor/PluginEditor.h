@@ -92,7 +92,7 @@ private:
 
     fretlumen::DisplayModel displayModel;
     juce::String filterNotice;          // says when the channel filter drops what is played
-    fretlumen::Snapshot midiSnapshot{}; // the processor's notes; readSnapshot() updates it in place
+    fretlumen::Picture midiPicture{}; // the processor's notes; readSnapshot() updates it in place
 
     //==============================================================================
     fretlumen::Header header{ *this, *this };
@@ -115,6 +115,7 @@ private:
     struct Picture
     {
         fretlumen::Snapshot snapshot{};
+        fretlumen::Voices voices{};
         std::uint64_t model = 0;
         fretlumen::PaintSettings settings;
         juce::String notice;
@@ -125,7 +126,8 @@ private:
 
         bool showsTheSameAs (const Picture& o) const
         {
-            return valid && o.valid && snapshot == o.snapshot && model == o.model && settings == o.settings &&
+            return valid && o.valid && snapshot == o.snapshot && voices == o.voices && model == o.model &&
+                   settings == o.settings &&
                    notice == o.notice && typingOctave == o.typingOctave && width == o.width && height == o.height;
         }
     } painted;

@@ -17,6 +17,7 @@ struct FretlumenEditorTestAccess
     static juce::ComboBox& channelBox (Editor& e) { return e.panel.channelBox; }
     static juce::ComboBox& accidentalsBox (Editor& e) { return e.panel.accidentalsBox; }
     static juce::ComboBox& fretsBox (Editor& e) { return e.panel.fretsBox; }
+    static juce::ComboBox& stringChannelsBox (Editor& e) { return e.panel.stringChannelsBox; }
     static juce::TextButton& shapeViewButton (Editor& e) { return e.panel.shapeViewButton; }
     static juce::TextButton& positionsViewButton (Editor& e) { return e.panel.positionsViewButton; }
     static juce::TextButton& prevShapeButton (Editor& e) { return e.panel.prevShapeButton; }

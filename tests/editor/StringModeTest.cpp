@@ -1,0 +1,231 @@
+// A MIDI guitar on string channels: the editor shows each string's note where it was
+// played, with its bend, beside any keyboard input. Driven as a host drives it: MIDI
+// into processBlock, then a refresh pass, then a paint.
+
+#include "EditorFixture.h"
+#include "Pictures.h"
+
+#include "core/StringChannels.h"
+
+namespace
+{
+namespace design = fretlumen::design;
+using A = FretlumenEditorTestAccess;
+
+/** How many pixels of the area are within tolerance of the colour. */
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            count += std::max ({ std::abs (c.getRed() - colour.getRed()), std::abs (c.getGreen() - colour.getGreen()),
+                                 std::abs (c.getBlue() - colour.getBlue()) }) <= tolerance;
+        }
+
+    return count;
+}
+
+struct Note
+{
+    int channel, note;
+};
+
+/** C major as the barre x 3 5 5 5 3 on channels 1-6: string 1 (channel 1) G4 ... string 5 C3. */
+const std::vector<Note> barre = { { 1, 67 }, { 2, 64 }, { 3, 60 }, { 4, 55 }, { 5, 48 } };
+
+class StringModeTest : public EditorTest
+{
+protected:
+    void strings (int base)
+    {
+        processor.set ("stringChannels", (float)base);
+        tick();
+    }
+
+    void send (std::vector<juce::MidiMessage> messages)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto& m : messages)
+            midi.addEvent (m, 0);
+
+        play (midi);
+        tick();
+    }
+
+    void hold (const std::vector<Note>& notes)
+    {
+        std::vector<juce::MidiMessage> messages;
+
+        for (const auto& n : notes)
+            messages.push_back (juce::MidiMessage::noteOn (n.channel, n.note, (juce::uint8)100));
+
+        send (messages);
+    }
+
+    const fretlumen::DisplayModel& model() { return A::model (*editor); }
+
+    std::string playedFrets()
+    {
+        const auto& frets = model().playedFrets();
+        return fretlumen::Shape{ frets }.tab();
+    }
+
+    juce::Image picture() { return paintInto (*editor); }
+
+    /** The marker body's colour shows at the centre of the place. */
+    bool markerAt (const juce::Image& image, float x, int string)
+    {
+        const auto centre = juce::Rectangle<int> (juce::roundToInt (x), juce::roundToInt (design::stringY (string)), 1, 1);
+        return countNear (image, centre, juce::Colour (design::colour::markerBody), 12) == 1;
+    }
+
+    float fretX (int fret) { return A::neckView (*editor).fretX (fret); }
+};
+} // namespace
+
+TEST_F (StringModeTest, theNeckShowsTheStringsAsPlayedAndNoSuggestion)
+{
+    processor.set ("labels", 0.0f); // marker centres show the body
+    strings (1);
+    hold (barre);
+
+    EXPECT_EQ (playedFrets(), "x  3  5  5  5  3");
+    EXPECT_EQ (model().chordName(), "C major");
+    EXPECT_TRUE (model().shown().empty()) << "no suggested voicing";
+    EXPECT_FALSE (model().canStep());
+    EXPECT_TRUE (model().status().contains ("string channels 1"));
+
+    const auto image = picture();
+    for (const auto& [string, fret] : { std::pair{ 1, 3 }, { 2, 5 }, { 3, 5 }, { 4, 5 }, { 5, 3 } })
+        EXPECT_TRUE (markerAt (image, fretX (fret), string)) << "string index " << string;
+
+    // The open C the same notes would otherwise be shown with is not there.
+    EXPECT_FALSE (markerAt (image, fretX (2), 2));
+    EXPECT_FALSE (markerAt (image, fretX (0), 3));
+    const juce::Rectangle<int> lowStringX (64, 457, 24, 28);
+    EXPECT_GT (countNear (image, lowStringX, fretlumen::stone), 0) << "the low E string is not sounding";
+}
+
+TEST_F (StringModeTest, eventsOnStringChannelsAsTheEditorShowsThem)
+{
+    struct Case
+    {
+        const char* name;
+        int channelFilter;
+        std::vector<Note> notes;
+        std::string frets;       // the strings as played
+        std::vector<int> held;   // every note counted
+        size_t keyboardPlaces;   // places shown for keyboard input
+    };
+    const Case cases[] = {
+        { "a chord on six channels", 0, { { 1, 64 }, { 2, 59 }, { 3, 55 }, { 4, 50 }, { 5, 45 }, { 6, 40 } },
+          "0  0  0  0  0  0", { 40, 45, 50, 55, 59, 64 }, 0 },
+        { "a fret beyond the neck is counted and kept", 0, { { 1, 91 } }, "x  x  x  x  x  27", { 91 }, 0 },
+        { "a seventh channel is keyboard input", 0, { { 1, 67 }, { 7, 60 } }, "x  x  x  x  x  3", { 60, 67 }, 1 },
+        { "the channel filter hides no string", 9, { { 2, 64 }, { 8, 40 }, { 9, 72 } }, "x  x  x  x  5  x",
+          { 64, 72 }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.set ("channel", (float)c.channelFilter);
+        strings (1);
+        hold (c.notes);
+
+        EXPECT_EQ (playedFrets(), c.frets);
+        EXPECT_EQ (model().heldNotes(), c.held);
+        EXPECT_EQ (model().shown().size(), c.keyboardPlaces);
+        EXPECT_FALSE (model().chordName().isEmpty());
+
+        A::clearButton (*editor).triggerClick();
+        deliverMessages();
+        strings (0);
+    }
+}
+
+TEST_F (StringModeTest, aFretBeyondTheNeckIsMarkedAtTheEndOfItsString)
+{
+    strings (1);
+    hold ({ { 1, 91 } }); // fret 27 of the high E string
+    EXPECT_EQ (model().chordName(), juce::String (fretlumen::noteName (91, 4, false)));
+
+    const auto image = picture();
+    const auto end = juce::Rectangle<float> (design::stringRight - 20, design::stringY (5) - 20, 40, 40).toNearestInt();
+    EXPECT_GT (countNear (image, end, juce::Colour (design::colour::markerBody), 12), 20);
+}
+
+TEST_F (StringModeTest, theTabHistoryKeepsThePlayedFrets)
+{
+    strings (1);
+    hold (barre);
+    send ({ juce::MidiMessage::allNotesOff (1), juce::MidiMessage::allNotesOff (2), juce::MidiMessage::allNotesOff (3),
+            juce::MidiMessage::allNotesOff (4), juce::MidiMessage::allNotesOff (5) });
+    EXPECT_EQ (playedFrets(), "x  x  x  x  x  x");
+    hold ({ { 3, 64 } }); // E4 on the G string
+
+    const auto& history = model().history();
+    ASSERT_EQ (history.size(), 2u);
+    EXPECT_EQ (history[0].shape.tab(), "x  3  5  5  5  3");
+    EXPECT_EQ (history[1].shape.tab(), "x  x  x  9  x  x");
+}
+
+TEST_F (StringModeTest, aBentStringMovesItsMarkerByTheBendInTheChannelsRange)
+{
+    processor.set ("labels", 0.0f);
+    strings (1);
+    hold ({ { 3, 62 } }); // D4 at fret 7 of the G string (index 3)
+    EXPECT_TRUE (markerAt (picture(), fretX (7), 3));
+
+    // The default range: the top of the wheel is a whole tone, to fret 9.
+    send ({ juce::MidiMessage::pitchWheel (3, 16383) });
+    auto image = picture();
+    EXPECT_FALSE (markerAt (image, fretX (7), 3));
+    EXPECT_TRUE (markerAt (image, fretX (9), 3));
+    const auto label = juce::Rectangle<int> ((int)fretX (9), (int)design::stringY (3) - 36, 40, 20);
+    EXPECT_GT (countNear (image, label, fretlumen::amber), 0) << "the bend's label";
+
+    // A range of one semitone set by registered parameter 0: fret 8.
+    send ({ juce::MidiMessage::controllerEvent (3, 101, 0), juce::MidiMessage::controllerEvent (3, 100, 0),
+            juce::MidiMessage::controllerEvent (3, 6, 1) });
+    image = picture();
+    EXPECT_TRUE (markerAt (image, fretX (8), 3));
+    EXPECT_FALSE (markerAt (image, fretX (9), 3));
+
+    // Half way up a range of one semitone: between the centres of frets 7 and 8.
+    send ({ juce::MidiMessage::pitchWheel (3, 8192 + 4096) });
+    image = picture();
+    EXPECT_TRUE (markerAt (image, (fretX (7) + fretX (8)) / 2, 3));
+}
+
+TEST_F (StringModeTest, offShowsNotesOnSixChannelsExactlyAsOnOneChannel)
+{
+    hold (barre);
+    const auto sixChannels = picture();
+
+    A::clearButton (*editor).triggerClick();
+    deliverMessages();
+    std::vector<Note> oneChannel;
+    for (const auto& n : barre)
+        oneChannel.push_back ({ 1, n.note });
+    hold (oneChannel);
+
+    EXPECT_EQ (differingPixels (sixChannels, picture()), 0);
+    EXPECT_EQ (model().playedFrets(), (std::array<int, 6>{ -1, -1, -1, -1, -1, -1 }));
+}
+
+TEST_F (StringModeTest, theControlSetsTheParameterAndSaysWhichChannels)
+{
+    auto& box = A::stringChannelsBox (*editor);
+    EXPECT_EQ (box.getText(), "No string channels");
+
+    choose (box, 4);
+    EXPECT_EQ (processor.value ("stringChannels"), 3.0f);
+    tick();
+    EXPECT_EQ (box.getText(), juce::String::fromUTF8 ("String channels 3\xe2\x80\x93" "8"));
+}
+
