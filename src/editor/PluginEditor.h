@@ -92,7 +92,7 @@ private:
 
     fretlumen::DisplayModel displayModel;
     juce::String filterNotice;          // says when the channel filter drops what is played
-    fretlumen::Picture midiPicture{}; // the processor's notes; readSnapshot() updates it in place
+    fretlumen::Picture midiPicture{};   // the processor's notes; readSnapshot() updates it in place
 
     //==============================================================================
     fretlumen::Header header{ *this, *this };
@@ -127,8 +127,8 @@ private:
         bool showsTheSameAs (const Picture& o) const
         {
             return valid && o.valid && snapshot == o.snapshot && voices == o.voices && model == o.model &&
-                   settings == o.settings &&
-                   notice == o.notice && typingOctave == o.typingOctave && width == o.width && height == o.height;
+                   settings == o.settings && notice == o.notice && typingOctave == o.typingOctave && width == o.width &&
+                   height == o.height;
         }
     } painted;
 

@@ -79,7 +79,8 @@ protected:
     /** The marker body's colour shows at the centre of the place. */
     bool markerAt (const juce::Image& image, float x, int string)
     {
-        const auto centre = juce::Rectangle<int> (juce::roundToInt (x), juce::roundToInt (design::stringY (string)), 1, 1);
+        const auto centre =
+            juce::Rectangle<int> (juce::roundToInt (x), juce::roundToInt (design::stringY (string)), 1, 1);
         return countNear (image, centre, juce::Colour (design::colour::markerBody), 12) == 1;
     }
 
@@ -117,17 +118,25 @@ TEST_F (StringModeTest, eventsOnStringChannelsAsTheEditorShowsThem)
         const char* name;
         int channelFilter;
         std::vector<Note> notes;
-        std::string frets;       // the strings as played
-        std::vector<int> held;   // every note counted
-        size_t keyboardPlaces;   // places shown for keyboard input
+        std::string frets;     // the strings as played
+        std::vector<int> held; // every note counted
+        size_t keyboardPlaces; // places shown for keyboard input
     };
     const Case cases[] = {
-        { "a chord on six channels", 0, { { 1, 64 }, { 2, 59 }, { 3, 55 }, { 4, 50 }, { 5, 45 }, { 6, 40 } },
-          "0  0  0  0  0  0", { 40, 45, 50, 55, 59, 64 }, 0 },
+        { "a chord on six channels",
+          0,
+          { { 1, 64 }, { 2, 59 }, { 3, 55 }, { 4, 50 }, { 5, 45 }, { 6, 40 } },
+          "0  0  0  0  0  0",
+          { 40, 45, 50, 55, 59, 64 },
+          0 },
         { "a fret beyond the neck is counted and kept", 0, { { 1, 91 } }, "x  x  x  x  x  27", { 91 }, 0 },
         { "a seventh channel is keyboard input", 0, { { 1, 67 }, { 7, 60 } }, "x  x  x  x  x  3", { 60, 67 }, 1 },
-        { "the channel filter hides no string", 9, { { 2, 64 }, { 8, 40 }, { 9, 72 } }, "x  x  x  x  5  x",
-          { 64, 72 }, 1 },
+        { "the channel filter hides no string",
+          9,
+          { { 2, 64 }, { 8, 40 }, { 9, 72 } },
+          "x  x  x  x  5  x",
+          { 64, 72 },
+          1 },
     };
 
     for (const auto& c : cases)
@@ -226,6 +235,6 @@ TEST_F (StringModeTest, theControlSetsTheParameterAndSaysWhichChannels)
     choose (box, 4);
     EXPECT_EQ (processor.value ("stringChannels"), 3.0f);
     tick();
-    EXPECT_EQ (box.getText(), juce::String::fromUTF8 ("String channels 3\xe2\x80\x93" "8"));
+    EXPECT_EQ (box.getText(), juce::String::fromUTF8 ("String channels 3\xe2\x80\x93"
+                                                      "8"));
 }
-
