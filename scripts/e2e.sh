@@ -6,7 +6,10 @@
 # "x 3 2 0 x x" and the lit keys while the chord is held, and an empty neck before
 # and after it. The hosts: jalv.gtk3 as it opens (its message dump must hold no MIDI
 # from the plug-in), jalv.gtk3 with its window sized to other proportions than the
-# editor's (the whole picture, scaled and centred), and jalv.qt5.
+# editor's (the whole picture, scaled and centred), and jalv.qt5. Then jalv.gtk3 with
+# "String channels" set to channels 1-6, and C major played as a MIDI guitar plays the
+# barre x 3 5 5 5 3, a string on each channel: the neck must show that shape, and the
+# editor must say that string mode is on.
 # Then the standalone app, played with the pointer alone (no MIDI, no audio device
 # needed): three clicks on the keys of the same chord must show it in the same way,
 # and three more must empty the neck again; then the A key held down plays middle C.
@@ -218,6 +221,7 @@ visible_crop() {
 
 # shot NAME SHAPE [NOTE...]: screenshot into NAME.ppm, then the pixel check.
 crop=""
+string_mode="" # set: the editor must say that it shows string channels
 shot() {
     local name=$1
     shift
@@ -228,7 +232,7 @@ shot() {
         timeout 10 import -window root -crop "$(visible_crop)" +repage -depth 8 "ppm:$work/$name.ppm" \
             2> "$work/import.log" || return 1
     fi
-    "$check_bin" "$work/$name.ppm" "$@" > "$work/check.txt" 2>&1
+    "$check_bin" ${string_mode:+--string-mode} "$work/$name.ppm" "$@" > "$work/check.txt" 2>&1
 }
 
 # The editor is the innermost window at least as large as its minimum size.
@@ -305,7 +309,9 @@ host_run() {
         || fail "$label: the chord client did not connect to $port and press the chord"
     pressed_at=$(now_ms)
 
-    wait_for 10 shot "$label-held" "$voicing" "${chord[@]}" \
+    local keys
+    mapfile -t keys < <(for n in "${chord[@]}"; do echo "${n#*:}"; done) # CHANNEL:NOTE lights NOTE
+    wait_for 10 shot "$label-held" "$voicing" "${keys[@]}" \
         || fail "$label: the held chord ${chord[*]} is not drawn as $voicing with its keys lit"
     keep "$label-held"
     echo "e2e: $label: held chord drawn $(($(now_ms) - pressed_at)) ms after the press: $(tail -n 1 "$work/check.txt")"
@@ -356,6 +362,22 @@ if dpkg-query -W -f='${Status}' libqt5x11extras5 2> /dev/null | grep -q "install
 else
     echo "e2e: jalv-qt5: SKIPPED: libqt5x11extras5 is missing, without which jalv.qt5 cannot embed the editor"
 fi
+
+# A MIDI guitar: string 1 (high E) on channel 1 ... string 6 on channel 6, the parameter
+# set as jalv sets a control. C major as the barre x 3 5 5 5 3, each string on its own
+# channel; the same notes on one channel would show a suggested voicing instead.
+keyboard_chord=("${chord[@]}")
+keyboard_voicing=$voicing
+chord=(1:67 2:64 3:60 4:55 5:48)
+voicing=x,3,5,5,5,3
+string_mode=1
+# jalv names a parameter by its URI's last part, the ':' made '_'; 1 is "Channels 1-6".
+host_run jalv-strings fretlumen_e2e_strings - jalv.gtk3 -c fretlumen_stringChannels=1 \
+    --jack-name fretlumen_e2e_strings --exact-jack-name "$uri"
+grep -q 'unknown control' "$work/jalv-strings.log" && fail "jalv.gtk3 did not take the String channels control"
+string_mode=""
+chord=("${keyboard_chord[@]}")
+voicing=$keyboard_voicing
 
 mkdir -p "$work/home"
 start app env HOME="$work/home" "$app_bin"

@@ -2,8 +2,10 @@
 //
 //   fretlumen_chord [--connect PORT]... NOTE...
 //
+// A NOTE is a MIDI note number, on channel 1, or CHANNEL:NOTE (channel 1-16), as a
+// MIDI guitar sends each string on a channel of its own.
 // It registers the MIDI output "out", connects it to every PORT, waits until all
-// connections are up, then sends Note On for every NOTE (channel 1, velocity 100)
+// connections are up, then sends Note On for every NOTE (velocity 100)
 // and prints "pressed". On SIGUSR1 it sends the Note Offs and prints "released".
 // It exits on SIGTERM or SIGINT, or by itself after a safety timeout, so a test
 // that loses track of it never leaves it running. Exit codes: 0 after a clean
@@ -45,6 +47,7 @@ enum Request : int
 
 jack_port_t* outPort = nullptr;
 unsigned char notes[maxNotes];
+unsigned char channels[maxNotes]; // channel index 0-15
 int noteCount = 0;
 std::atomic<int> request{ none };
 std::atomic<int> sent{ none };
@@ -75,7 +78,7 @@ int process (jack_nframes_t frames, void*)
     const unsigned char status = wanted == press ? noteOnStatus : noteOffStatus;
     for (int i = 0; i < noteCount; ++i)
     {
-        const unsigned char event[3] = { status, notes[i], velocity };
+        const unsigned char event[3] = { static_cast<unsigned char> (status | channels[i]), notes[i], velocity };
         if (jack_midi_event_write (buffer, 0, event, sizeof (event)) != 0)
         {
             // Buffer full: send nothing rather than half a chord, and try the
@@ -101,7 +104,7 @@ bool waitUntilSent (int wanted)
 
 int usage()
 {
-    std::fprintf (stderr, "usage: fretlumen_chord [--connect PORT]... NOTE...\n");
+    std::fprintf (stderr, "usage: fretlumen_chord [--connect PORT]... [CHANNEL:]NOTE...\n");
     return 2;
 }
 } // namespace
@@ -117,9 +120,20 @@ int main (int argc, char** argv)
             continue;
         }
         char* end = nullptr;
-        const long note = std::strtol (argv[i], &end, 10);
-        if (*end != '\0' || end == argv[i] || note < 0 || note > 127 || noteCount == maxNotes)
+        long channel = 1;
+        long note = std::strtol (argv[i], &end, 10);
+        if (*end == ':' && end != argv[i])
+        {
+            channel = note;
+            const char* from = end + 1;
+            note = std::strtol (from, &end, 10);
+            if (end == from)
+                return usage();
+        }
+        if (*end != '\0' || end == argv[i] || note < 0 || note > 127 || channel < 1 || channel > 16 ||
+            noteCount == maxNotes)
             return usage();
+        channels[noteCount] = static_cast<unsigned char> (channel - 1);
         notes[noteCount++] = static_cast<unsigned char> (note);
     }
     if (noteCount == 0)

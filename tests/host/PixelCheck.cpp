@@ -1,6 +1,6 @@
 // Checks a screenshot of the FRETLUMEN editor for what a held chord must show.
 //
-//   fretlumen_pixel_check IMAGE.ppm SHAPE [NOTE...]
+//   fretlumen_pixel_check [--string-mode] IMAGE.ppm SHAPE [NOTE...]
 //   fretlumen_pixel_check --key NOTE WIDTH HEIGHT
 //
 // IMAGE is a binary PPM (P6, 8 bit) of the whole editor window. SHAPE is the
@@ -20,7 +20,9 @@
 //   background left of the nut) at the two points above and below the centre;
 // - every key of the keyboard strip: amber when held, its own colour when not;
 // - the background just inside the picture's bottom corners, and the middle of
-//   each margin band: so the whole picture lies inside the window.
+//   each margin band: so the whole picture lies inside the window;
+// - the caption right of the tab line: in teal, the string mode's, with --string-mode
+//   (the strings are shown as played on string channels), else no teal at all.
 // Prints every failing probe and a summary; exit code 0 only when all pass.
 //
 // With --key it prints where to click key NOTE of the keyboard strip, as it is with
@@ -76,6 +78,7 @@ namespace design = fretlumen::design;
 
 constexpr double designWidth = design::width, designHeight = design::height;
 constexpr Rgb amber = rgb (design::colour::amber);
+constexpr Rgb teal = rgb (design::colour::teal);
 constexpr Rgb markerBody = rgb (design::colour::markerBody);
 constexpr double markerBodyAlpha = 0.95;
 constexpr Rgb boardTop = rgb (design::colour::boardTop), boardBottom = rgb (design::colour::boardBottom);
@@ -185,6 +188,16 @@ struct Checker
                      py (y), hex (got).c_str(), wanted.c_str());
     }
 
+    /** How many pixels of a design rectangle are near the colour. */
+    int countNear (const design::Rect& r, Rgb wanted, int tolerance) const
+    {
+        int count = 0;
+        for (int y = py (r.y); y < py (r.bottom()); ++y)
+            for (int x = px (r.x); x < px (r.right()); ++x)
+                count += distance (image.at (x, y), wanted) <= tolerance ? 1 : 0;
+        return count;
+    }
+
     void colour (const std::string& what, double x, double y, Rgb wanted, int tolerance)
     {
         const Rgb got = image.at (px (x), py (y));
@@ -276,11 +289,15 @@ int main (int argc, char** argv)
     if (argc >= 2 && std::string (argv[1]) == "--key")
         return printKeyCentre (argc, argv);
 
+    const bool stringMode = argc >= 2 && std::string (argv[1]) == "--string-mode";
+    if (stringMode)
+        --argc, ++argv;
+
     std::array<int, 6> frets{};
     Image image;
     if (argc < 3 || !parseShape (argv[2], frets))
     {
-        std::fprintf (stderr, "usage: fretlumen_pixel_check IMAGE.ppm x,3,2,0,x,x [NOTE...]\n");
+        std::fprintf (stderr, "usage: fretlumen_pixel_check [--string-mode] IMAGE.ppm x,3,2,0,x,x [NOTE...]\n");
         return 2;
     }
     if (!readPpm (argv[1], image))
@@ -365,6 +382,16 @@ int main (int argc, char** argv)
         check.colour ("bottom margin", designWidth / 2, designHeight + place.top / 2 / place.scale, margin,
                       boardTolerance);
     }
+
+    // The caption's text in teal: a few dozen pixels at least, where the legend has none.
+    constexpr int captionTolerance = 40, fewestCaptionPixels = 20;
+    const auto& caption = design::control::outsideCaption;
+    const int tealPixels = check.countNear (caption, teal, captionTolerance);
+    check.expect (stringMode ? tealPixels >= fewestCaptionPixels : tealPixels == 0,
+                  (stringMode ? "the string mode's caption in teal (" : "no string mode caption (") +
+                      std::to_string (tealPixels) + " teal pixels)",
+                  caption.x, caption.y, image.at (check.px (caption.x), check.py (caption.y)),
+                  stringMode ? "20 or more teal pixels" : "none");
 
     std::printf ("%d of %d pixel probes passed (%dx%d window)\n", check.probes - check.failures, check.probes,
                  image.width, image.height);
