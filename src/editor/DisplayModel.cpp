@@ -93,8 +93,7 @@ DisplayModel::PlayedString DisplayModel::playedString (int s, double now) const
     if (voice.note < 0)
         return {};
 
-    const float level =
-        voice.held ? 1.0f : (voice.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, voice.releasedAt));
+    const float level = voice.held ? 1.0f : (voice.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, voice.releasedAt));
     return { voice.note, voice.note - lastTuning[(size_t)s], level, voice.bend };
 }
 
@@ -356,8 +355,10 @@ void DisplayModel::pruneTrails (double now)
 
     // Stable and in place: the survivors keep their paint order, nothing is allocated.
     fading.erase (std::remove_if (fading.begin(), fading.end(),
-                                  [this, now] (const Trail& t)
-                                  { return now - t.releasedAt >= design::fadeMs || keys()[(size_t)t.position.note].held; }),
+                                  [this, now] (const Trail& t) {
+                                      return now - t.releasedAt >= design::fadeMs ||
+                                             keys()[(size_t)t.position.note].held;
+                                  }),
                   fading.end());
 
     if (fading.size() != before)
@@ -385,7 +386,8 @@ void DisplayModel::clear()
 int DisplayModel::outsideOf (const design::NeckView& view) const
 {
     const auto outside = [&view] (int fret) { return design::outsideView (view.fretX (fret)); };
-    int count = (int)std::count_if (drawn.begin(), drawn.end(), [&outside] (const Position& p) { return outside (p.fret); });
+    int count =
+        (int)std::count_if (drawn.begin(), drawn.end(), [&outside] (const Position& p) { return outside (p.fret); });
 
     for (const int fret : stringShape.frets)
         count += fret >= 0 && outside (fret) ? 1 : 0;

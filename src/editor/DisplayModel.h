@@ -166,9 +166,9 @@ private:
     std::vector<int> held;
     std::vector<int> keysHeld; // the held notes that are keyboard input
     int lastStringBase = strings::off;
-    Shape stringShape;                 // the in-range frets the string channels hold
+    Shape stringShape;                                     // the in-range frets the string channels hold
     std::array<int, 6> playedAt{ -1, -1, -1, -1, -1, -1 }; // every held string's fret, -1 for none
-    bool playedOff = false;            // some held string's fret lies off the neck
+    bool playedOff = false;                                // some held string's fret lies off the neck
     std::vector<Shape> voicings;
     std::vector<Position> drawn;
     std::vector<Trail> fading;

@@ -88,8 +88,9 @@ std::string tabJson (const std::vector<ArrangedPart>& parts, const Tuning& tunin
     // Parts from a MIDI guitar's string channels are fingered as the channels say.
     const bool fromChannels =
         std::any_of (parts.begin(), parts.end(), [] (const ArrangedPart& a) { return a.part->strings; });
-    std::string out = "{\"tuning\":" + jsonArray (tuning) + ",\"fingering\":" +
-                      jsonString (fromChannels ? channelsFingering : fingeringName (fingering)) + ",\n\"parts\":[";
+    std::string out = "{\"tuning\":" + jsonArray (tuning) +
+                      ",\"fingering\":" + jsonString (fromChannels ? channelsFingering : fingeringName (fingering)) +
+                      ",\n\"parts\":[";
     std::int64_t movement = 0;
     for (size_t p = 0; p < parts.size(); ++p)
     {
