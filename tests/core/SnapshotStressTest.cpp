@@ -32,6 +32,37 @@ int firstGap (const Snapshot& s)
     return -1;
 }
 
+/** The picture is one moment's: every note below the first gap held, the keyboard notes
+    the same, and each channel's voice the last of those notes pressed on it (none since
+    the reset when there is none). */
+bool consistent (const fretlumen::Picture& p)
+{
+    if (firstGap (p.notes) >= 0 || p.keyboard != p.notes)
+        return false;
+
+    int k = 0;
+    while (k < 128 && p.notes[(size_t)k].held)
+        ++k;
+
+    for (int c = 0; c < 16; ++c)
+    {
+        int last = -1;
+        for (int n = c; n < k; n += 16)
+            last = n;
+
+        const auto& voice = p.voices[(size_t)c];
+        if (voice.note != last || voice.held != (last >= 0))
+            return false;
+    }
+
+    return true;
+}
+
+void publish (fretlumen::SnapshotChannel& channel, const fretlumen::NoteTracker& tracker)
+{
+    channel.publish (tracker.visuals, tracker.keyboard, tracker.voices);
+}
+
 struct AudioSide
 {
     fretlumen::NoteTracker tracker;
@@ -44,16 +75,16 @@ struct AudioSide
         if (!channel.clearsDone (requested))
         {
             tracker.reset();
-            channel.publish (tracker.visuals);
+            publish (channel, tracker);
             channel.acknowledgeClears (requested);
         }
 
-        channel.publish (tracker.visuals);
+        publish (channel, tracker);
 
         for (const auto& e : events)
         {
             fretlumen::feed (tracker, e.data(), (int)e.size(), time);
-            channel.publish (tracker.visuals);
+            publish (channel, tracker);
         }
     }
 };
@@ -97,16 +128,16 @@ TEST (SnapshotStress, readerNeverSeesATornPicture)
             writing = false;
         });
 
-    int consistent = 0, torn = 0;
-    Snapshot out{};
+    int complete = 0, torn = 0;
+    fretlumen::Picture out{};
 
     while (writing)
     {
         if (channel.read (out))
         {
-            ++consistent;
+            ++complete;
 
-            if (firstGap (out) >= 0)
+            if (!consistent (out))
                 ++torn;
         }
     }
@@ -114,9 +145,10 @@ TEST (SnapshotStress, readerNeverSeesATornPicture)
     audio.join();
 
     EXPECT_EQ (torn, 0);
-    EXPECT_GT (consistent, 0);
+    EXPECT_GT (complete, 0);
     EXPECT_GT (blocks, 100);
 
     ASSERT_TRUE (channel.read (out));
-    EXPECT_EQ (out, audioSide.tracker.visuals);
+    const auto& t = audioSide.tracker;
+    EXPECT_EQ (out, (fretlumen::Picture{ t.visuals, t.keyboard, t.voices }));
 }
