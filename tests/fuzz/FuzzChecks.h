@@ -569,6 +569,54 @@ struct FilterTwins final
     fretlumen::NoteTracker all, listened;
 };
 
+/** A tracker with channels 1-6 as a MIDI guitar's strings, fed the same stream: each string
+    sounds one note at most, every note sounds exactly while some channel holds it, the keyboard
+    notes exactly while a channel that is no string holds them, and a string's voice sounds its
+    note only while that note sounds. */
+struct StringTwin final
+{
+    static constexpr int base = 1;
+
+    StringTwin() { tracker.followStrings (base); }
+
+    std::string check() const
+    {
+        const auto& t = tracker;
+
+        for (size_t c = 0; c < t.down.size(); ++c)
+        {
+            int sounding = 0;
+            for (size_t n = 0; n < t.down[c].size(); ++n)
+                sounding += t.down[c][n] > 0 || t.sustained[c][n] ? 1 : 0;
+
+            if (t.isStringChannel ((int)c + 1) && sounding > 1)
+                return "a string sounds more than one note on channel " + std::to_string (c + 1);
+
+            const auto& voice = t.voices[c];
+            if (voice.held && (voice.note < 0 || !t.visuals[(size_t)voice.note].held))
+                return "the voice of channel " + std::to_string (c + 1) + " sounds a note that is not held";
+        }
+
+        for (size_t n = 0; n < t.visuals.size(); ++n)
+        {
+            bool any = false, keyed = false;
+            for (size_t c = 0; c < t.down.size(); ++c)
+            {
+                const bool here = t.down[c][n] > 0 || t.sustained[c][n];
+                any = any || here;
+                keyed = keyed || (here && !t.isStringChannel ((int)c + 1));
+            }
+
+            if (t.visuals[n].held != any || t.keyboard[n].held != keyed)
+                return detail::describe ("in string mode a note's state does not follow its channels", (int)n);
+        }
+
+        return {};
+    }
+
+    fretlumen::NoteTracker tracker;
+};
+
 /** All Notes Off on every channel, after the pedals go up or once sustain is no longer followed,
     leaves nothing sounding: each note that sounded is released at that moment, every other note
     keeps what it showed. Runs on copies, so the stream goes on untouched. */
@@ -623,6 +671,7 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
     FretlumenProcessor processor;
     NoteHistory history;
     FilterTwins twins;
+    StringTwin guitar;
     double twinClock = 0.0; // the twins' own event times: any rising count does
     bool clearPending = false;
     double sampleRate = fallbackRate;
@@ -650,6 +699,7 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
         sampleRate = rate > 0.0 ? rate : fallbackRate;
         history.forget();
         twins.reset();
+        guitar.tracker.reset();
         clearPending = false;
     };
 
@@ -695,11 +745,13 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
         {
             history.forget();
             twins.reset();
+            guitar.tracker.reset();
             clearPending = false;
         }
 
         history.startBlock (channel, follow, start);
         twins.startBlock (channel, follow, twinClock += 1.0);
+        guitar.tracker.follow (channel, follow, twinClock);
 
         auto hadEvent = false;
 
@@ -711,6 +763,10 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
             hadEvent = true;
             history.event (event.data, event.numBytes, events);
             twins.event (event.data, event.numBytes, twinClock += 1.0);
+            fretlumen::feed (guitar.tracker, event.data, event.numBytes, twinClock);
+
+            if (auto failure = guitar.check(); !failure.empty())
+                return failure;
         }
 
         pending.clear();
