@@ -202,7 +202,8 @@ void FretlumenEditor::repaintWhatChanged (double now)
     const auto& m = displayModel;
     Picture current;
     current.snapshot = m.snapshot;
-    current.voices = m.voices;
+    if (m.stringMode()) // the voices show only on string channels; elsewhere a bend changes nothing
+        current.voices = m.voices;
     current.model = m.version();
     current.settings = paintSettings();
     current.notice = filterNotice;

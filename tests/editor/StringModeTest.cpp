@@ -227,6 +227,22 @@ TEST_F (StringModeTest, offShowsNotesOnSixChannelsExactlyAsOnOneChannel)
     EXPECT_EQ (model().playedFrets(), (std::array<int, 6>{ -1, -1, -1, -1, -1, -1 }));
 }
 
+TEST_F (StringModeTest, aBendRepaintsTheNeckOnlyWhileStringChannelsAreOn)
+{
+    const auto repaintsAfterABend = [this] (int wheel)
+    {
+        hold ({ { 3, 62 } });
+        A::takeRequestedRegions (*editor);
+        const int before = A::repaintRequests (*editor);
+        send ({ juce::MidiMessage::pitchWheel (3, wheel) });
+        return A::repaintRequests (*editor) - before;
+    };
+
+    EXPECT_EQ (repaintsAfterABend (16383), 0);
+    strings (1);
+    EXPECT_GT (repaintsAfterABend (12000), 0);
+}
+
 TEST_F (StringModeTest, theControlSetsTheParameterAndSaysWhichChannels)
 {
     auto& box = A::stringChannelsBox (*editor);
