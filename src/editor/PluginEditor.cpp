@@ -62,6 +62,7 @@ FretlumenEditor::FretlumenEditor (FretlumenProcessor& p) : AudioProcessorEditor 
     setResizable (true, true);
     const auto size = openingSize();
     setSize (size.getWidth(), size.getHeight());
+    opened = true; // from now on every size is one the user or the host chose
 
     panel.sync();
     refresh();
@@ -76,14 +77,19 @@ FretlumenEditor::~FretlumenEditor()
 
 juce::Rectangle<int> FretlumenEditor::openingSize() const
 {
+    const auto kept = processorRef.editorSize();
+    const auto wanted = kept.known() ? juce::Rectangle<int> (kept.width, kept.height)
+                                     : juce::Rectangle<int> (design::width, design::height);
     const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    return fretlumen::openingSize ({ design::width, design::height },
-                                   screen != nullptr ? screen->userArea : juce::Rectangle<int>());
+    return fretlumen::openingSize (wanted, screen != nullptr ? screen->userArea : juce::Rectangle<int>());
 }
 
 void FretlumenEditor::resized()
 {
     const fretlumen::DesignSpace space (getWidth(), getHeight());
+
+    if (opened)
+        processorRef.setEditorSize ({ getWidth(), getHeight() }); // kept with the host's project
 
     // The controls' text scales with the picture; set before placing, as the controls
     // lay out their text when their bounds change.

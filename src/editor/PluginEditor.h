@@ -60,7 +60,8 @@ private:
     void takeKeyboardFocus() override { grabKeyboardFocus(); }
 
     //==============================================================================
-    /** The design's size where the screen holds it, else the largest that it holds. */
+    /** The size kept with the saved state, or the design's, where the screen holds it;
+        else the largest that it holds. */
     juce::Rectangle<int> openingSize() const;
 
     void refresh();
@@ -89,6 +90,7 @@ private:
     FretlumenProcessor& processorRef;
     fretlumen::EditorLookAndFeel lookAndFeel;
     fretlumen::WindowConstrainer windowConstrainer;
+    bool opened = false; // the opening size is set; later sizes are kept with the state
 
     fretlumen::DisplayModel displayModel;
     juce::String filterNotice;          // says when the channel filter drops what is played

@@ -7,6 +7,9 @@ namespace fretlumen
 
 juce::Rectangle<int> openingSize (juce::Rectangle<int> wanted, juce::Rectangle<int> screen)
 {
+    // A kept size may be any that a host once gave; the editor opens within its limits.
+    wanted = { juce::jlimit (design::minWidth, design::maxWidth, wanted.getWidth()),
+               juce::jlimit (design::minHeight, design::maxHeight, wanted.getHeight()) };
     const int roomWidth = screen.getWidth() - windowFrame, roomHeight = screen.getHeight() - windowFrame;
 
     if (screen.isEmpty() || (wanted.getWidth() <= roomWidth && wanted.getHeight() <= roomHeight))

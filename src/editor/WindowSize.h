@@ -17,9 +17,9 @@ namespace fretlumen
 inline constexpr int windowFrame = 40;
 
 /** The size the editor opens at on a screen whose usable area is screen: wanted (the
-    design's size, or the size kept with the saved state) where the screen holds it in
-    a window, else the largest size of the design's proportions it holds, never below
-    the smallest size. */
+    design's size, or the size kept with the saved state), within the resize limits,
+    where the screen holds it in a window, else the largest size of the design's
+    proportions it holds, never below the smallest size. */
 juce::Rectangle<int> openingSize (juce::Rectangle<int> wanted, juce::Rectangle<int> screen);
 
 /** From the component's top left corner to the bottom right of the usable area of the

@@ -239,13 +239,29 @@ void FretlumenProcessor::clearNotes()
 //==============================================================================
 void FretlumenProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    fretlumen::state::write (parameterState, destData);
+    fretlumen::state::write (parameterState, editorSize(), destData);
 }
 
 void FretlumenProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (fretlumen::state::read (*this, data, sizeInBytes))
-        clearNotes(); // the display starts empty after a state load
+    fretlumen::state::WindowSize size;
+
+    if (fretlumen::state::read (*this, data, sizeInBytes, &size))
+    {
+        setEditorSize (size); // none in an older state: the editor opens at its default
+        clearNotes();         // the display starts empty after a state load
+    }
+}
+
+fretlumen::state::WindowSize FretlumenProcessor::editorSize() const
+{
+    return { editorWidth.load(), editorHeight.load() };
+}
+
+void FretlumenProcessor::setEditorSize (fretlumen::state::WindowSize size)
+{
+    editorWidth.store (size.width);
+    editorHeight.store (size.height);
 }
 
 //==============================================================================

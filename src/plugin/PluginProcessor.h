@@ -3,6 +3,7 @@
 #include "core/MusicTheory.h"
 #include "core/NoteTracker.h"
 #include "core/SnapshotChannel.h"
+#include "plugin/SavedState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -56,6 +57,11 @@ public:
         to. Message thread only. */
     juce::RangedAudioParameter& parameter (const juce::String& id) const;
 
+    /** The editor's window size kept with the saved state: the size the editor last had,
+        or the one a loaded state kept; none until either. Any thread. */
+    fretlumen::state::WindowSize editorSize() const;
+    void setEditorSize (fretlumen::state::WindowSize);
+
     /** Copies the published note states into out; true when out is a complete,
         consistent picture. Message thread only (the one consumer). */
     bool readSnapshot (fretlumen::Snapshot& out);
@@ -92,6 +98,9 @@ private:
     std::atomic<float>* sustainValue = nullptr;
     std::atomic<float>* stringsValue = nullptr;
     double sampleRate = 48000.0;           // audio thread only
+    // The two sides on their own: a host saving while the window is resized may at worst
+    // keep one side of the old size and one of the new.
+    std::atomic<int> editorWidth{ 0 }, editorHeight{ 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretlumenProcessor)
 };

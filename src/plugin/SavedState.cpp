@@ -32,6 +32,12 @@ constexpr int maxElementDepth = 16;
 
 constexpr const char* rootTag = "FRETLUMEN";
 
+// The window size's attributes of the root, and the longest side a saved window may
+// have: longer than any screen's, so anything past it is damaged.
+constexpr const char* widthAttribute = "windowWidth";
+constexpr const char* heightAttribute = "windowHeight";
+constexpr int longestWindowSide = 16384;
+
 // JUCE's binary XML form: a magic number, the text length, then the UTF-8 text.
 constexpr std::uint32_t binaryXmlMagic = 0x21324356;
 constexpr std::size_t binaryXmlHeaderBytes = 8;
@@ -75,15 +81,38 @@ struct SavedChild
     std::string id, value;
 };
 
+/** A window side as written: a whole number from 1 to longestWindowSide in plain
+    decimal digits, nothing else; 0 for any other text. */
+int windowSideOf (std::string_view text)
+{
+    int side = 0;
+    const auto* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars (text.data(), end, side);
+
+    if (text.empty() || text.front() == '-' || error != std::errc() || stop != end || side < 1 ||
+        side > longestWindowSide)
+        return 0;
+
+    return side;
+}
+
+/** What a saved document holds: its root's children and the window size of its root. */
+struct SavedDocument
+{
+    std::vector<SavedChild> children;
+    fretlumen::state::WindowSize windowSize;
+};
+
 /*  Parses the text with expat and collects the attributes of the root's direct
     children (any element name), as ValueTree::fromXml then iteration over the
-    tree would see them. Nothing when the text is not well-formed, its root is
-    not exactly "FRETLUMEN", elements nest deeper than maxElementDepth, or it
-    has a DOCTYPE (which could declare entities): such a block is refused whole. */
+    tree would see them, and the root's window size. Nothing when the text is not
+    well-formed, its root is not exactly "FRETLUMEN", elements nest deeper than
+    maxElementDepth, or it has a DOCTYPE (which could declare entities): such a
+    block is refused whole. */
 class StateDocument final
 {
 public:
-    static std::optional<std::vector<SavedChild>> parse (std::string_view text)
+    static std::optional<SavedDocument> parse (std::string_view text)
     {
         // A byte-order mark is well-formed XML, but JUCE's route turned it away
         // and no saved state holds one.
@@ -112,7 +141,7 @@ public:
         if (status != XML_STATUS_OK || document.refused)
             return std::nullopt;
 
-        return std::move (document.children);
+        return std::move (document.saved);
     }
 
 private:
@@ -140,6 +169,9 @@ private:
             return;
         }
 
+        if (doc.depth == 1)
+            doc.readWindowSize (attributes);
+
         if (doc.depth != 2)
             return;
 
@@ -157,7 +189,24 @@ private:
 
         // A child without "id" matches no parameter.
         if (id != nullptr)
-            doc.children.push_back ({ id, value });
+            doc.saved.children.push_back ({ id, value });
+    }
+
+    /** Both sides, or none: half a size is no size. */
+    void readWindowSize (const XML_Char** attributes)
+    {
+        int width = 0, height = 0;
+
+        for (auto** a = attributes; *a != nullptr; a += 2)
+        {
+            if (std::strcmp (a[0], widthAttribute) == 0)
+                width = windowSideOf (a[1]);
+            else if (std::strcmp (a[0], heightAttribute) == 0)
+                height = windowSideOf (a[1]);
+        }
+
+        if (width > 0 && height > 0)
+            saved.windowSize = { width, height };
     }
 
     static void XMLCALL endElement (void* userData, const XML_Char*) { --of (userData).depth; }
@@ -176,7 +225,7 @@ private:
     XML_Parser parser;
     int depth = 0;
     bool refused = false;
-    std::vector<SavedChild> children;
+    SavedDocument saved;
 
     JUCE_DECLARE_NON_COPYABLE (StateDocument)
 };
@@ -378,7 +427,8 @@ float fretlumen::state::valueOf (std::string_view text)
     return (float)NumberReader::read (text);
 }
 
-void fretlumen::state::write (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destData)
+void fretlumen::state::write (juce::AudioProcessorValueTreeState& parameters, WindowSize windowSize,
+                              juce::MemoryBlock& destData)
 {
     auto tree = parameters.copyState();
 
@@ -389,10 +439,18 @@ void fretlumen::state::write (juce::AudioProcessorValueTreeState& parameters, ju
             child.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
 
     if (auto xml = tree.createXml())
+    {
+        if (windowSize.known())
+        {
+            xml->setAttribute (widthAttribute, windowSize.width);
+            xml->setAttribute (heightAttribute, windowSize.height);
+        }
+
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+    }
 }
 
-bool fretlumen::state::read (juce::AudioProcessor& processor, const void* data, int sizeInBytes)
+bool fretlumen::state::read (juce::AudioProcessor& processor, const void* data, int sizeInBytes, WindowSize* windowSize)
 {
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateBytes)
         return false;
@@ -403,10 +461,15 @@ bool fretlumen::state::read (juce::AudioProcessor& processor, const void* data, 
         return false;
 
     // Nothing is applied unless the whole document parsed.
-    const auto children = StateDocument::parse (*text);
+    const auto document = StateDocument::parse (*text);
 
-    if (!children.has_value())
+    if (!document.has_value())
         return false;
+
+    if (windowSize != nullptr)
+        *windowSize = document->windowSize;
+
+    const auto& children = document->children;
 
     for (auto* p : processor.getParameters())
     {
@@ -418,7 +481,7 @@ bool fretlumen::state::read (juce::AudioProcessor& processor, const void* data, 
         const auto id = param->getParameterID().toStdString();
         bool applied = false;
 
-        for (const auto& child : *children)
+        for (const auto& child : children)
         {
             if (child.id != id)
                 continue;

@@ -244,3 +244,25 @@ TEST_F (WindowTest, everyCaptionIsAtLeastNinePixelsTallAtTheSmallestSize)
         EXPECT_LT (std::max (picture.smallest, controls.smallest), 1000.0f) << "text was drawn";
     }
 }
+
+//==============================================================================
+TEST_F (WindowTest, theEditorOpensAtTheSizeKeptWithTheStateAndKeepsTheSizeItIsGiven)
+{
+    editor->setSize (1300, 900); // the user or the host sizes the window
+    EXPECT_EQ (processor.editorSize(), (fretlumen::state::WindowSize{ 1300, 900 }));
+
+    juce::MemoryBlock project;
+    processor.getStateInformation (project);
+
+    FretlumenProcessor reopened;
+    reopened.setStateInformation (project.getData(), (int)project.getSize());
+    FretlumenEditor restored (reopened);
+    EXPECT_EQ (restored.getBounds(), juce::Rectangle<int> (1300, 900));
+
+    // A project saved before the size was kept holds none: the default again.
+    juce::MemoryBlock older;
+    ASSERT_TRUE (juce::File (FRETLUMEN_STATE_FIXTURE).loadFileAsData (older));
+    reopened.setStateInformation (older.getData(), (int)older.getSize());
+    FretlumenEditor fresh (reopened);
+    EXPECT_EQ (fresh.getBounds(), juce::Rectangle<int> (1120, 760));
+}

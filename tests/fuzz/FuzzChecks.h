@@ -153,7 +153,9 @@ inline std::string checkState (const std::uint8_t* data, std::size_t size)
         return failure;
 
     FretlumenProcessor processor;
-    const auto accepted = fretlumen::state::read (processor, data, (int)std::min (size, largestTried));
+    fretlumen::state::WindowSize windowSize;
+    const auto accepted = fretlumen::state::read (processor, data, (int)std::min (size, largestTried), &windowSize);
+    processor.setEditorSize (windowSize);
 
     if (auto failure = checkParameterRanges (processor); !failure.empty())
         return failure;
@@ -184,6 +186,10 @@ inline std::string checkState (const std::uint8_t* data, std::size_t size)
 
     if (params.size() != restoredParams.size())
         return "processors differ in their parameter count";
+
+    if (!(restored.editorSize() == windowSize))
+        return "round trip changed the window size from " + std::to_string (windowSize.width) + " x " +
+               std::to_string (windowSize.height);
 
     for (int i = 0; i < params.size(); ++i)
     {

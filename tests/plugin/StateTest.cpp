@@ -224,6 +224,75 @@ TEST (SavedState, stringChannelsComesBackAsSavedAndOffIsSavedAsZero)
     EXPECT_EQ (xml->getChildByAttribute ("id", "stringChannels")->getStringAttribute ("value"), "0.0");
 }
 
+TEST (SavedStateWindow, theEditorsSizeIsKeptBesideTheParametersAndRestored)
+{
+    FretlumenProcessor original;
+    original.set ("middleC", 5.0f);
+    original.setEditorSize ({ 1500, 1000 });
+    const auto block = savedState (original);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("windowWidth"), 1500);
+    EXPECT_EQ (xml->getIntAttribute ("windowHeight"), 1000);
+    EXPECT_EQ (xml->getNumChildElements(), 15) << "not a parameter: no host automates it";
+
+    FretlumenProcessor restored;
+    restored.setStateInformation (block.getData(), (int)block.getSize());
+    EXPECT_EQ (restored.editorSize(), (fretlumen::state::WindowSize{ 1500, 1000 }));
+    EXPECT_EQ (restored.value ("middleC"), 5.0f);
+}
+
+TEST (SavedStateWindow, aStateSavedBeforeTheSizeWasKeptLoadsAsBeforeAndKeepsNoSize)
+{
+    juce::MemoryBlock block;
+    ASSERT_TRUE (juce::File (FRETLUMEN_STATE_FIXTURE).loadFileAsData (block));
+
+    FretlumenProcessor p;
+    p.setEditorSize ({ 1300, 900 }); // from an editor opened before the project was loaded
+    p.setStateInformation (block.getData(), (int)block.getSize());
+
+    EXPECT_FALSE (p.editorSize().known()) << "the editor opens at its default";
+
+    for (const auto& s : changedSettings)
+        EXPECT_EQ (p.value (s.id), s.value) << s.id;
+}
+
+TEST (SavedStateWindow, aSizeNoWindowCanHaveIsNoSizeAndTheParametersStillLoad)
+{
+    struct Row
+    {
+        const char* attributes;
+        fretlumen::state::WindowSize size;
+    };
+
+    const Row rows[] = {
+        { R"(windowWidth="1500" windowHeight="1000")", { 1500, 1000 } },
+        { R"(windowHeight="1000" windowWidth="1500")", { 1500, 1000 } },
+        { R"(windowWidth="1500")", {} }, // half a size
+        { R"(windowWidth="0" windowHeight="1000")", {} },
+        { R"(windowWidth="-1500" windowHeight="1000")", {} },
+        { R"(windowWidth="1500.5" windowHeight="1000")", {} },
+        { R"(windowWidth=" 1500" windowHeight="1000")", {} },
+        { R"(windowWidth="1500px" windowHeight="1000")", {} },
+        { R"(windowWidth="99999" windowHeight="1000")", {} }, // longer than any screen
+        { R"(windowWidth="99999999999999999999" windowHeight="1000")", {} },
+        { R"(windowWidth="" windowHeight="1000")", {} },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto text =
+            juce::String ("<FRETLUMEN ") + row.attributes + R"(><PARAM id="middleC" value="3.0"/></FRETLUMEN>)";
+        const auto block = framed (text);
+
+        FretlumenProcessor p;
+        p.setStateInformation (block.getData(), (int)block.getSize());
+        EXPECT_EQ (p.editorSize(), row.size) << row.attributes;
+        EXPECT_EQ (p.value ("middleC"), 3.0f) << row.attributes;
+    }
+}
+
 TEST (SavedState, rejectedBlocksChangeNothingAndAskForNoClear)
 {
     juce::XmlElement otherRoot ("OTHER");
