@@ -2,12 +2,15 @@
 // into the processor and saves a picture of the window with ImageMagick's `import`.
 // Needs an X display (scripts/screenshot.sh runs it under Xvfb).
 //
-//   fretlumen_screenshot <output.png>
+//   fretlumen_screenshot <output.png> [WIDTH HEIGHT]
+//
+// With a size the editor is given that size once open, as a host sizes its window.
 
 #include "editor/PluginEditor.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -38,10 +41,14 @@ public:
 class Screenshot final : private juce::Timer
 {
 public:
-    explicit Screenshot (juce::File outputFile) : output (std::move (outputFile))
+    Screenshot (juce::File outputFile, int width, int height) : output (std::move (outputFile))
     {
         processor.prepareToPlay (48000.0, blockSize);
         editor.reset (static_cast<FretlumenEditor*> (processor.createEditor()));
+
+        if (width > 0 && height > 0)
+            editor->setSize (width, height);
+
         window = std::make_unique<ProductWindow> (*editor);
         startTimer (stepMs);
     }
@@ -112,14 +119,16 @@ private:
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 4)
         return 2;
+
+    const int width = argc == 4 ? std::atoi (argv[2]) : 0, height = argc == 4 ? std::atoi (argv[3]) : 0;
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1]));
     bool succeeded = false;
     {
-        Screenshot screenshot (output);
+        Screenshot screenshot (output, width, height);
         juce::MessageManager::getInstance()->runDispatchLoop();
         succeeded = screenshot.succeeded;
     }
