@@ -6,13 +6,10 @@
 #include "notation/TabJson.h"
 #include "notation/TabMusicXml.h"
 #include "notation/TabText.h"
+#include "notation/WholeFile.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <limits>
 
 #ifndef FRETLUMEN_VERSION
@@ -299,18 +296,6 @@ std::string softwareName()
     return std::string ("FRETLUMEN ") + programName + " " + FRETLUMEN_VERSION;
 }
 
-/** Writes the whole document, or leaves no file behind. */
-std::string writeFile (const std::string& path, const std::string& document)
-{
-    {
-        std::ofstream file (path, std::ios::binary | std::ios::trunc);
-        if (file && file.write (document.data(), (std::streamsize)document.size()) && file.flush())
-            return {};
-    }
-    const std::string reason = errno != 0 ? std::strerror (errno) : "write failed";
-    std::remove (path.c_str());
-    return "cannot write '" + path + "': " + reason;
-}
 } // namespace
 
 std::optional<Tuning> parseTuning (const std::string& text)
@@ -400,8 +385,7 @@ int runTab (const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return out ? 0 : failed (err, "cannot write to standard output");
     }
 
-    errno = 0;
-    if (const std::string error = writeFile (options.output, document); !error.empty())
+    if (const std::string error = writeWholeFile (options.output, document); !error.empty())
         return failed (err, error);
     return 0;
 }

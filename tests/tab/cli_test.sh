@@ -47,4 +47,19 @@ expect_error "bad tuning 'EADGBE': use standard, dropD, dadgad or six MIDI notes
 expect_error "unknown fingering 'easy': use natural or least-movement" --fingering easy "$dir/c.mid"
 expect_error "no MIDI file given (see --help)"
 
+# A failed -o leaves what was there: a read-only file as it was, a folder still a folder.
+printf 'keep me\n' > "$dir/keep.txt"
+chmod 444 "$dir/keep.txt"
+mkdir "$dir/emptydir"
+for target in keep.txt emptydir; do
+    status=0
+    "$program" -o "$dir/$target" "$dir/c.mid" 2> "$dir/stderr" || status=$?
+    [ "$status" -eq 2 ] || fail "exit status $status, not 2, for -o $target"
+    [ "$(wc -l < "$dir/stderr")" -eq 1 ] || fail "not one line on stderr for -o $target"
+done
+[ "$(cat "$dir/keep.txt")" = "keep me" ] || fail "-o changed a read-only file"
+[ -d "$dir/emptydir" ] || fail "-o removed a folder"
+[ -z "$(ls -A "$dir/emptydir")" ] || fail "-o wrote into a folder"
+[ -z "$(find "$dir" -name '.*.??????')" ] || fail "-o left a temporary file: $(find "$dir" -name '.*')"
+
 echo "cli_test: passed"

@@ -1,0 +1,145 @@
+#include "notation/WholeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fretlumen::tab
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+/** A folder of its own, removed with everything in it. */
+struct Folder
+{
+    fs::path path;
+
+    Folder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "fretlumen-whole-XXXXXX").string();
+        path = ::mkdtemp (pattern.data());
+    }
+
+    ~Folder() { fs::remove_all (path); }
+
+    std::string file (const std::string& name, const std::string& text) const
+    {
+        std::ofstream (path / name) << text;
+        return (path / name).string();
+    }
+
+    /** Every name in the folder, sorted and joined: temporary files show up here. */
+    std::string names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator (path))
+            found.push_back (entry.path().filename().string());
+        std::sort (found.begin(), found.end());
+        std::string joined;
+        for (const auto& name : found)
+            joined += (joined.empty() ? "" : " ") + name;
+        return joined;
+    }
+};
+
+std::string contents (const std::string& path)
+{
+    std::ifstream file (path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+mode_t modeOf (const std::string& path)
+{
+    struct stat info
+    {
+    };
+    ::stat (path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+TEST (WholeFile, writesANewFileAndReplacesAnOldOneKeepingItsPermissions)
+{
+    const Folder folder;
+    const std::string fresh = (folder.path / "new.txt").string();
+    ASSERT_EQ (writeWholeFile (fresh, "tab\n"), "");
+    EXPECT_EQ (contents (fresh), "tab\n");
+    const mode_t mask = ::umask (0);
+    ::umask (mask);
+    EXPECT_EQ (modeOf (fresh), 0666 & ~mask);
+
+    const std::string old = folder.file ("old.txt", "a longer old text\n");
+    ::chmod (old.c_str(), 0640);
+    ASSERT_EQ (writeWholeFile (old, "new\n"), "");
+    EXPECT_EQ (contents (old), "new\n");
+    EXPECT_EQ (modeOf (old), 0640u);
+    EXPECT_EQ (folder.names(), "new.txt old.txt");
+}
+
+TEST (WholeFile, writesThroughALinkAndKeepsTheLink)
+{
+    const Folder folder;
+    const std::string real = folder.file ("real.txt", "old\n");
+    const std::string link = (folder.path / "link.txt").string();
+    fs::create_symlink (real, link);
+    ASSERT_EQ (writeWholeFile (link, "new\n"), "");
+    EXPECT_TRUE (fs::is_symlink (link));
+    EXPECT_EQ (contents (real), "new\n");
+}
+
+TEST (WholeFile, refusesTargetsItMustNotReplaceAndLeavesThemAsTheyWere)
+{
+    const Folder folder;
+    const std::string readOnly = folder.file ("keep.txt", "keep me\n");
+    ::chmod (readOnly.c_str(), 0444);
+    const std::string empty = (folder.path / "emptydir").string();
+    fs::create_directory (empty);
+    const std::string nowhere = (folder.path / "missing" / "out.txt").string();
+
+    const struct
+    {
+        std::string path, error;
+    } cases[]{
+        { readOnly, "cannot write '" + readOnly + "': Permission denied" },
+        { empty, "cannot write '" + empty + "': it is a folder" },
+        { nowhere, "cannot write '" + nowhere + "': No such file or directory" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (writeWholeFile (c.path, "new\n"), c.error);
+
+    EXPECT_EQ (contents (readOnly), "keep me\n");
+    EXPECT_EQ (modeOf (readOnly), 0444u);
+    EXPECT_TRUE (fs::is_directory (empty) && fs::is_empty (empty));
+    EXPECT_EQ (folder.names(), "emptydir keep.txt");
+}
+
+TEST (WholeFile, aDiskThatFillsUpHalfwayLeavesTheOldFileAndNoTemporaryOne)
+{
+    const Folder folder;
+    const std::string old = folder.file ("tab.txt", "the old tab\n");
+    const std::string document (100000, 'x');
+
+    // The first write goes through in part, the next finds the disk full.
+    int calls = 0;
+    const ByteWriter fillsUp = [&calls] (int fd, const char* data, std::size_t size) -> long
+    {
+        if (calls++ == 0)
+            return (long)::write (fd, data, size / 2);
+        errno = ENOSPC;
+        return -1;
+    };
+    EXPECT_EQ (writeWholeFile (old, document, fillsUp), "cannot write '" + old + "': No space left on device");
+    EXPECT_EQ (contents (old), "the old tab\n");
+    EXPECT_EQ (folder.names(), "tab.txt");
+}
+
+} // namespace
+} // namespace fretlumen::tab
