@@ -5,6 +5,7 @@
 # link that library. Needs the JUCE package found by cmake/Plugin.cmake.
 
 set(FRETLUMEN_TAB_SOURCES
+    src/tab/MidiChunks.cpp
     src/tab/MidiParts.cpp
     src/tab/TabProgram.cpp)
 add_library(fretlumen_tab STATIC ${FRETLUMEN_TAB_SOURCES})

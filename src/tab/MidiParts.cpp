@@ -2,6 +2,7 @@
 
 #include "core/NoteTracker.h"
 #include "core/StringChannels.h"
+#include "tab/MidiChunks.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -257,7 +258,11 @@ ReadResult readMidiData (const void* data, std::size_t size, const std::string& 
     if (!startsLikeMidi (data, size))
         return failure ("'" + name + "' is not a MIDI file");
 
-    juce::MemoryInputStream stream (data, size, false);
+    // JUCE takes every chunk for a track and refuses bytes after the last one; it gets the tracks alone.
+    const auto chunks = midiTrackChunks (static_cast<const std::uint8_t*> (data), size);
+    if (!chunks)
+        return failure ("'" + name + "' is truncated or corrupt");
+    juce::MemoryInputStream stream (chunks->data(), chunks->size(), false);
     juce::MidiFile file;
     int format = 0;
     if (!file.readFrom (stream, false, &format))

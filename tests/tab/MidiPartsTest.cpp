@@ -216,8 +216,12 @@ TEST (MidiParts, refusesWhatIsNotAReadableMidiFileOfFormatZeroOrOne)
 
     auto truncated = good;
     truncated.resize (good.size() - 5);
-    auto trailing = good;
-    trailing.push_back (0);
+    auto missingTrack = good;
+    missingTrack[11] = 3; // the header announces a third track
+    auto longUnknownChunk = good;
+    const std::vector<std::uint8_t> unknownHeader{ 'X', 'F', 'I', 'H', 0, 0, 1, 0 }; // 256 bytes, 4 there
+    longUnknownChunk.insert (longUnknownChunk.begin() + 14, unknownHeader.begin(), unknownHeader.end());
+    longUnknownChunk.insert (longUnknownChunk.begin() + 22, 4, 0);
     auto noDivision = good;
     noDivision[12] = noDivision[13] = 0; // the header's ticks per quarter note
     auto smpteWithoutSubframes = good;
@@ -235,7 +239,8 @@ TEST (MidiParts, refusesWhatIsNotAReadableMidiFileOfFormatZeroOrOne)
         { "text", { text.begin(), text.end() }, "'x.mid' is not a MIDI file" },
         { "header only", { good.begin(), good.begin() + 14 }, "'x.mid' is truncated or corrupt" },
         { "truncated", truncated, "'x.mid' is truncated or corrupt" },
-        { "bytes after the last track", trailing, "'x.mid' is truncated or corrupt" },
+        { "a track fewer than announced", missingTrack, "'x.mid' is truncated or corrupt" },
+        { "an unknown chunk longer than the file", longUnknownChunk, "'x.mid' is truncated or corrupt" },
         { "format 2", midiBytes ({ track, track }, 2),
           "'x.mid' is a format 2 MIDI file; only formats 0 and 1 are read" },
         { "no time division", noDivision, "'x.mid' is corrupt: its header gives no time division" },
@@ -247,6 +252,57 @@ TEST (MidiParts, refusesWhatIsNotAReadableMidiFileOfFormatZeroOrOne)
         const ReadResult read = readMidiData (c.bytes.data(), c.bytes.size(), "x.mid");
         EXPECT_FALSE (read.score.has_value());
         EXPECT_EQ (read.error, c.error);
+    }
+}
+
+TEST (MidiParts, skipsUnknownChunksAndWhatFollowsTheLastTrack)
+{
+    Track first ("one"), second ("two");
+    first.notes ({ { 1, 60, 0, quarter } });
+    second.notes ({ { 2, 64, quarter, 2 * quarter } });
+    const auto plain = midiBytes ({ first, second });
+    const auto expected = readMidiData (plain.data(), plain.size(), "x.mid");
+    ASSERT_TRUE (expected.score.has_value());
+
+    static constexpr std::ptrdiff_t headerEnd = 14;
+    const std::vector<std::uint8_t> unknown{ 'X', 'F', 'I', 'H', 0, 0, 0, 3, 'a', 'b', 'c' };
+    auto withUnknown = plain;
+    withUnknown.insert (withUnknown.begin() + headerEnd, unknown.begin(), unknown.end());
+    auto trailing = plain;
+    trailing.push_back (0);
+    auto trailingChunk = plain;
+    trailingChunk.insert (trailingChunk.end(), unknown.begin(), unknown.end());
+    auto longerHeader = plain;
+    longerHeader[7] = 8; // two bytes more than the six the format defines
+    longerHeader.insert (longerHeader.begin() + headerEnd, 2, 0x55);
+    const std::vector<std::uint8_t> riff{ 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0 };
+    auto wrapped = riff;
+    wrapped.insert (wrapped.end(), plain.begin(), plain.end());
+
+    const struct
+    {
+        const char* label;
+        std::vector<std::uint8_t> bytes;
+    } cases[]{
+        { "an unknown chunk before the tracks", withUnknown },
+        { "a byte after the last track", trailing },
+        { "an unknown chunk after the last track", trailingChunk },
+        { "a header longer than six bytes", longerHeader },
+        { "a RIFF wrapper", wrapped },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const ReadResult read = readMidiData (c.bytes.data(), c.bytes.size(), "x.mid");
+        ASSERT_TRUE (read.score.has_value()) << read.error;
+        ASSERT_EQ (read.score->parts.size(), 2u);
+        for (size_t p = 0; p < 2; ++p)
+        {
+            EXPECT_EQ (read.score->parts[p].name, expected.score->parts[p].name);
+            ASSERT_EQ (read.score->parts[p].notes.size(), 1u);
+            EXPECT_EQ (read.score->parts[p].notes[0].pitch, expected.score->parts[p].notes[0].pitch);
+            EXPECT_EQ (read.score->parts[p].notes[0].startBeat, expected.score->parts[p].notes[0].startBeat);
+        }
     }
 }
 

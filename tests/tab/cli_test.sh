@@ -22,6 +22,7 @@ grep -q '"frets":\[-1,-1,-1,-1,1,-1\]' "$dir/c.json" || fail "middle C is not at
 grep -q '"fingering":"natural"' "$dir/c.json" || fail "the JSON does not name the natural fingering"
 "$program" --format json --fingering least-movement "$dir/c.mid" | grep -q '"fingering":"least-movement"' ||
     fail "the JSON does not name the least-movement fingering"
+"$program" "$dir/trailing.mid" > /dev/null || fail "a byte after the last track made a good file fail"
 [ "$("$program" --version)" = "fretlumen-tab 0.1.0" ] || fail "wrong --version"
 
 expect_error() { # <expected stderr> <arguments>...
@@ -39,7 +40,6 @@ expect_error() { # <expected stderr> <arguments>...
 expect_error "cannot read '$dir/missing.mid': no such file" "$dir/missing.mid"
 expect_error "cannot read '$dir/folder.mid': it is a folder" "$dir/folder.mid"
 expect_error "'$dir/truncated.mid' is truncated or corrupt" "$dir/truncated.mid"
-expect_error "'$dir/trailing.mid' is truncated or corrupt" "$dir/trailing.mid"
 expect_error "'$dir/text.mid' is not a MIDI file" "$dir/text.mid"
 expect_error "unknown option '--fret' (see --help)" --fret "$dir/c.mid"
 expect_error "bad tuning 'EADGBE': use standard, dropD, dadgad or six MIDI notes 0-103 such as 40,45,50,55,59,64" \
