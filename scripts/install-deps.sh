@@ -17,7 +17,11 @@ test_packages=(
     jackd2 libjack-jackd2-dev jalv lilv-utils
     libqt5x11extras5 ardour
     openttd-openmsx
+    musescore3
 )
+# The MusicXML round-trip test also opens our files with npm libraries (scripts/install-readers.sh);
+# npm comes with Debian's nodejs only as a package of its own.
+command -v npm > /dev/null || test_packages+=(nodejs npm)
 
 # scripts/package.sh: CPack finds the binaries with file and their dependencies
 # with dpkg-shlibdeps; the package test checks the result with lintian.

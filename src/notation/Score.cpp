@@ -17,6 +17,20 @@ namespace
 constexpr double beatTolerance = 1.0e-9;
 } // namespace
 
+std::vector<Tempo> tempoMap (const Timing& timing)
+{
+    std::vector<Tempo> tempos{ Tempo{ 0.0, defaultQuartersPerMinute } };
+    for (const Tempo& tempo : timing.tempos)
+    {
+        const double beat = std::max (tempo.beat, 0.0);
+        if (beat <= tempos.back().beat + beatTolerance)
+            tempos.back().quartersPerMinute = tempo.quartersPerMinute;
+        else
+            tempos.push_back ({ beat, tempo.quartersPerMinute });
+    }
+    return tempos;
+}
+
 std::vector<TimedNote> timedNotes (const MidiPart& part)
 {
     std::vector<TimedNote> notes;

@@ -57,12 +57,35 @@ struct Meter
     double barLength() const { return numerator * 4.0 / denominator; }
 };
 
+/** A tempo in force from `beat` (quarter notes from the start) on. */
+struct Tempo
+{
+    double beat = 0.0;
+    double quartersPerMinute = 120.0;
+};
+
+/** MIDI's tempo where a file gives none. */
+inline constexpr double defaultQuartersPerMinute = 120.0;
+
+/** The clock of a score: where the bars fall, how fast it goes and how finely it is divided. */
+struct Timing
+{
+    std::vector<Meter> meters; // ascending by beat; none: 4/4 throughout
+    std::vector<Tempo> tempos; // ascending by beat; none: the default tempo throughout
+
+    /** Every beat in the score is a whole multiple of one over this: the file's ticks per quarter note. */
+    int ticksPerQuarter = 480;
+};
+
+/** The tempos in force, the first at the start: the default tempo until the timing's first. */
+std::vector<Tempo> tempoMap (const Timing& timing);
+
 struct Score
 {
     int format = 1;
     int numTracks = 0;
     std::vector<MidiPart> parts;
-    std::vector<Meter> meters; // ascending by beat
+    Timing timing;
 };
 
 struct ArrangedPart

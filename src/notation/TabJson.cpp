@@ -22,8 +22,8 @@ template <typename Values> std::string jsonArray (const Values& values)
     return text + "]";
 }
 
-/** Seconds to the microsecond, without trailing zeros; JSON has no infinity or NaN. */
-std::string jsonSeconds (double time)
+/** To six decimals (seconds to the microsecond), without trailing zeros; JSON has no infinity or NaN. */
+std::string jsonNumber (double time)
 {
     if (!std::isfinite (time))
         return "null";
@@ -48,12 +48,73 @@ std::string stringChannels (const MidiPart& part)
     return ",\"channels\":" + jsonArray (channels);
 }
 
-std::string jsonColumn (const Column& column)
+/** Where a column lies in the music: its onset and bar, and how long it lasts. */
+struct ColumnPlace
 {
-    return "{\"time\":" + jsonSeconds (column.time) + ",\"notes\":" + jsonArray (column.notes) +
-           ",\"starts\":" + jsonArray (column.starts) + ",\"frets\":" + jsonArray (column.shape.frets) +
-           ",\"dropped\":" + jsonArray (column.dropped) + ",\"refretted\":" + (column.refretted ? "true" : "false") +
+    double beat = 0.0;
+    long long bar = 0; // 0-based
+    double beats = 0.0;
+};
+
+std::string jsonColumn (const Column& column, const ColumnPlace& place)
+{
+    return "{\"time\":" + jsonNumber (column.time) + ",\"beat\":" + jsonNumber (place.beat) +
+           ",\"bar\":" + std::to_string (place.bar + 1) + ",\"beats\":" + jsonNumber (place.beats) +
+           ",\"notes\":" + jsonArray (column.notes) + ",\"starts\":" + jsonArray (column.starts) +
+           ",\"frets\":" + jsonArray (column.shape.frets) + ",\"dropped\":" + jsonArray (column.dropped) +
+           ",\"refretted\":" + (column.refretted ? "true" : "false") +
            ",\"chord\":" + (column.chords.empty() ? std::string ("null") : jsonString (column.chords.front())) + "}";
+}
+/** Each column's onset in quarter notes and bar, and its length: until the next column, the last
+    one until the part's last note ends. */
+std::vector<ColumnPlace> placesOf (const ArrangedPart& arranged, const BarGrid& bars)
+{
+    const BeatClock clock (*arranged.part);
+    double end = 0.0;
+    for (const auto& note : arranged.part->notes)
+        end = std::max (end, note.endBeat);
+
+    std::vector<ColumnPlace> places;
+    for (const Column& column : arranged.arrangement.columns)
+    {
+        const double beat = clock.beatAt (column.time);
+        if (!places.empty())
+            places.back().beats = beat - places.back().beat;
+        places.push_back ({ beat, bars.barAt (beat), 0.0 });
+    }
+    if (!places.empty())
+        places.back().beats = std::max (end - places.back().beat, 0.0);
+    return places;
+}
+
+std::string jsonTempos (const Timing& timing)
+{
+    std::string text = "[";
+    for (const Tempo& tempo : tempoMap (timing))
+        text += std::string (text.size() > 1 ? "," : "") + "{\"beat\":" + jsonNumber (tempo.beat) +
+                ",\"quartersPerMinute\":" + jsonNumber (tempo.quartersPerMinute) + "}";
+    return text + "]";
+}
+
+/** The time signatures where they take effect, the first at the start (4/4 unless the file says). */
+std::string jsonMeters (const Timing& timing, const BarGrid& bars)
+{
+    std::vector<Meter> meters{ Meter{} };
+    for (const Meter& meter : timing.meters)
+    {
+        const long long bar = bars.barAt (meter.beat);
+        if (bar == bars.barAt (meters.back().beat))
+            meters.back() = Meter{ bars.barStart (bar), meter.numerator, meter.denominator };
+        else
+            meters.push_back ({ bars.barStart (bar), meter.numerator, meter.denominator });
+    }
+    std::string text = "[";
+    for (const Meter& meter : meters)
+        text += std::string (text.size() > 1 ? "," : "") + "{\"beat\":" + jsonNumber (meter.beat) +
+                ",\"bar\":" + std::to_string (bars.barAt (meter.beat) + 1) +
+                ",\"numerator\":" + std::to_string (meter.numerator) +
+                ",\"denominator\":" + std::to_string (meter.denominator) + "}";
+    return text + "]";
 }
 } // namespace
 
@@ -83,12 +144,16 @@ std::string jsonString (const std::string& text)
     return quoted + "\"";
 }
 
-std::string tabJson (const std::vector<ArrangedPart>& parts, const Tuning& tuning, Fingering fingering)
+std::string tabJson (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning,
+                     Fingering fingering)
 {
     // Parts from a MIDI guitar's string channels are fingered as the channels say.
     const bool fromChannels =
         std::any_of (parts.begin(), parts.end(), [] (const ArrangedPart& a) { return a.part->strings; });
-    std::string out = "{\"tuning\":" + jsonArray (tuning) +
+    const BarGrid bars (timing.meters);
+    const std::string tempos = jsonTempos (timing);
+    const std::string meters = jsonMeters (timing, bars);
+    std::string out = "{\"version\":" + std::to_string (tabJsonVersion) + ",\"tuning\":" + jsonArray (tuning) +
                       ",\"fingering\":" + jsonString (fromChannels ? channelsFingering : fingeringName (fingering)) +
                       ",\n\"parts\":[";
     std::int64_t movement = 0;
@@ -98,10 +163,12 @@ std::string tabJson (const std::vector<ArrangedPart>& parts, const Tuning& tunin
         const MidiPart& part = *arranged.part;
         out += std::string (p > 0 ? ",\n" : "\n") + "{\"track\":" + std::to_string (part.track) +
                ",\"channel\":" + std::to_string (part.channel) + stringChannels (part) +
-               ",\"name\":" + jsonString (part.name) + ",\"shift\":" + std::to_string (part.shift) + ",\"columns\":[";
+               ",\"name\":" + jsonString (part.name) + ",\"shift\":" + std::to_string (part.shift) +
+               ",\"tempo\":" + tempos + ",\"timeSignatures\":" + meters + ",\"columns\":[";
         const auto& columns = arranged.arrangement.columns;
+        const auto places = placesOf (arranged, bars);
         for (size_t c = 0; c < columns.size(); ++c)
-            out += (c > 0 ? ",\n" : "\n") + jsonColumn (columns[c]);
+            out += (c > 0 ? ",\n" : "\n") + jsonColumn (columns[c], places[c]);
         out += "]}";
         movement += arranged.arrangement.movement;
     }

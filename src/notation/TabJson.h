@@ -8,13 +8,20 @@
 namespace fretlumen::tab
 {
 
-/** The arrangement as one JSON document:
-    {"tuning":[6 notes, lowest string first], "fingering":"natural" or "least-movement",
-    "parts":[{"track":N, "channel":N, "name":"...", "columns":[{"time":seconds, "notes":[...],
-    "starts":[...], "frets":[6, lowest string first, -1 not played], "dropped":[...],
-    "refretted":bool, "chord":"..." or null}]}], "movement":N}
-    where movement is the total of every part. */
-std::string tabJson (const std::vector<ArrangedPart>& parts, const Tuning& tuning,
+/** The version of the JSON document's shape, raised when a field changes or goes. */
+inline constexpr int tabJsonVersion = 2;
+
+/** The arrangement as one JSON document (the README shows an example):
+    {"version":2, "tuning":[6 notes, lowest string first], "fingering":"natural" or
+    "least-movement", "parts":[{"track":N, "channel":N, "name":"...", "shift":N,
+    "columns":[{"time":seconds, "notes":[...], "starts":[...], "frets":[6, lowest string first,
+    -1 not played], "dropped":[...], "refretted":bool, "chord":"..." or null, "beat":B, "bar":N,
+    "beats":B}], "tempo":[{"beat":B, "quartersPerMinute":Q}], "timeSignatures":[{"beat":B,
+    "bar":N, "numerator":N, "denominator":N}]}], "movement":N}
+    where beats count quarter notes from the start, bars count from 1, a column's "beats" last
+    until the next column (the last column's until the part's last note ends), the tempo and
+    time signature maps start at beat 0, and movement is the total of every part. */
+std::string tabJson (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning,
                      Fingering fingering = Fingering::natural);
 
 /** A JSON string literal: quotes, backslashes and control characters escaped, other bytes as

@@ -2,73 +2,88 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <numeric>
 
 namespace fretlumen::tab
 {
 
 namespace
 {
-constexpr size_t numStrings = 6;
-
-// Durations count 32nd notes, 8 to the quarter: played MIDI rarely lands closer to a written
-// value than that, and finer grids only add 64ths tied to each other.
-constexpr int divisions = 8;
-
-// A gap shorter than a 16th between a column's notes and the next column is read as legato.
-constexpr long long shortestRest = 2;
 
 // Longer scores are refused rather than written out bar by empty bar.
 constexpr long long mostMeasures = 20000;
 
+// Readers keep four voices on a staff; notes past them share the last voice, tied where they meet.
+constexpr size_t mostVoices = 4;
+
 constexpr int semitonesPerOctave = 12;
+
+// Notation programs count time on a grid of their own: MuseScore 480 ticks to the quarter note
+// (alphaTab 960). A file's ticks that divide that are written exactly; finer or other grids
+// (256, 384, 960 to the quarter) are rounded to it, by half a tick of it at the most.
+constexpr int readersTicksPerQuarter = 480;
+
+int writtenTicksPerQuarter (int fileTicksPerQuarter)
+{
+    return readersTicksPerQuarter % fileTicksPerQuarter == 0 ? fileTicksPerQuarter : readersTicksPerQuarter;
+}
+
+//==============================================================================
+// Written note values count 1024th notes, the shortest that MusicXML names.
+constexpr long long unitsPerQuarter = 256;
 
 struct NoteValue
 {
-    int length;
+    long long units;
     const char* type;
     bool dotted;
 };
 
-// Every written length, longest first, in 32nd notes.
+// Every written value, longest first: each plain value and the dotted one above it.
 constexpr NoteValue noteValues[]{
-    { 32, "whole", false },  { 24, "half", true },  { 16, "half", false },  { 12, "quarter", true },
-    { 8, "quarter", false }, { 6, "eighth", true }, { 4, "eighth", false }, { 3, "16th", true },
-    { 2, "16th", false },    { 1, "32nd", false },
+    { 1536, "whole", true },  { 1024, "whole", false },  { 768, "half", true },   { 512, "half", false },
+    { 384, "quarter", true }, { 256, "quarter", false }, { 192, "eighth", true }, { 128, "eighth", false },
+    { 96, "16th", true },     { 64, "16th", false },     { 48, "32nd", true },    { 32, "32nd", false },
+    { 24, "64th", true },     { 16, "64th", false },     { 12, "128th", true },   { 8, "128th", false },
+    { 6, "256th", true },     { 4, "256th", false },     { 3, "512th", true },    { 2, "512th", false },
+    { 1, "1024th", false },
 };
 
-/** Lengths that add up to `length`, longest first. */
-std::vector<NoteValue> valuesOf (long long length)
+/** Values that add up to `units`, longest first. Each one is a whole multiple of every power of
+    two that divides `units`, so the values stay on the grid the length came from. */
+std::vector<NoteValue> valuesOf (long long units)
 {
     std::vector<NoteValue> values;
     for (const NoteValue& value : noteValues)
-        while (length >= value.length)
+        while (units >= value.units)
         {
             values.push_back (value);
-            length -= value.length;
+            units -= value.units;
         }
     return values;
 }
 
-struct Sound
+/** A tuplet as MusicXML's time modification: `actual` notes in the time of `normal`; 1:1 is none. */
+struct Ratio
 {
+    long long actual = 1;
+    long long normal = 1;
+
+    bool isTuplet() const { return actual != normal; }
+};
+
+//==============================================================================
+/** One placed note on the file's tick grid: sounding over [from, to). */
+struct Tone
+{
+    long long from = 0;
+    long long to = 0;
     int string = 0; // index as in Tuning
     int fret = 0;
     int pitch = 0;
 };
-
-/** One column's struck notes on the 32nd-note grid: [slot, end). */
-struct Strike
-{
-    long long slot = 0;
-    long long end = 0;
-    std::vector<Sound> sounds;
-};
-
-long long slotOf (double beat)
-{
-    return std::llround (std::max (beat, 0.0) * divisions);
-}
 
 /** Where a struck pitch ends: for a note that starts in the column (at its onset or later
     within the strum), the longest of its notes that start first from the onset on; for a held
@@ -105,42 +120,101 @@ private:
     std::map<int, std::vector<std::pair<double, double>>> byPitch; // pitch -> (start s, end beat)
 };
 
-std::vector<Strike> strikesOf (const ArrangedPart& arranged, const Tuning& tuning)
+/** The part's struck notes, sorted by onset. A note lasts until its end, or until a later column
+    no longer holds it on its string (dropped or re-fretted) or strikes that string again. */
+std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, int ticksPerQuarter)
 {
     const BeatClock clock (*arranged.part);
     const NoteEnds ends (*arranged.part);
-    std::vector<Strike> strikes;
+    const auto tickOf = [ticksPerQuarter] (double beat)
+    { return std::llround (std::max (beat, 0.0) * ticksPerQuarter); };
 
-    for (const Column& column : arranged.arrangement.columns)
+    const auto& columns = arranged.arrangement.columns;
+    std::vector<long long> onsets;
+    std::vector<std::array<int, numStrings>> struck;
+    for (const Column& column : columns)
     {
-        const auto struck = struckFrets (column, tuning);
-        Strike strike;
-        double lastEnd = 0.0;
+        // Columns one tick apart at the least, so that none is lost.
+        const long long tick = tickOf (clock.beatAt (column.time));
+        onsets.push_back (onsets.empty() ? tick : std::max (tick, onsets.back() + 1));
+        struck.push_back (struckFrets (column, tuning));
+    }
+
+    std::vector<Tone> tones;
+    for (size_t c = 0; c < columns.size(); ++c)
         for (size_t s = 0; s < numStrings; ++s)
         {
-            if (struck[s] < 0)
+            const int fret = struck[c][s];
+            if (fret < 0)
                 continue;
-            const int pitch = tuning[s] + struck[s];
-            strike.sounds.push_back ({ (int)s, struck[s], pitch });
-            const bool startsHere = std::binary_search (column.starts.begin(), column.starts.end(), pitch);
-            lastEnd = std::max (lastEnd, ends.endBeat (pitch, column.time, startsHere));
+            const int pitch = tuning[s] + fret;
+            const bool startsHere = std::binary_search (columns[c].starts.begin(), columns[c].starts.end(), pitch);
+            long long to = tickOf (ends.endBeat (pitch, columns[c].time, startsHere));
+            for (size_t later = c + 1; later < columns.size() && onsets[later] < to; ++later)
+                if (columns[later].shape.frets[s] != fret || struck[later][s] >= 0)
+                    to = onsets[later];
+            tones.push_back ({ onsets[c], std::max (to, onsets[c] + 1), (int)s, fret, pitch });
         }
-        if (strike.sounds.empty())
-            continue;
-
-        // Onsets closer than a 32nd note are pushed apart, one 32nd each, so that none is lost.
-        strike.slot = slotOf (clock.beatAt (column.time));
-        if (!strikes.empty())
-        {
-            Strike& before = strikes.back();
-            strike.slot = std::max (strike.slot, before.slot + 1);
-            before.end = before.end + shortestRest > strike.slot ? strike.slot : before.end;
-        }
-        strike.end = std::max (strike.slot + 1, slotOf (lastEnd));
-        strikes.push_back (std::move (strike));
-    }
-    return strikes;
+    return tones;
 }
+
+/** The tones shared out over voices: notes that start and end together share a voice, a voice
+    takes the next notes once it is free, and at one onset the highest notes come first. */
+std::vector<std::vector<Tone>> voicesOf (std::vector<Tone> tones)
+{
+    std::stable_sort (tones.begin(), tones.end(),
+                      [] (const Tone& a, const Tone& b)
+                      {
+                          if (a.from != b.from)
+                              return a.from < b.from;
+                          return a.pitch > b.pitch;
+                      });
+
+    std::vector<std::vector<Tone>> voices;
+    std::vector<long long> freeFrom;
+    std::map<std::pair<long long, long long>, size_t> voiceOfSpan; // (from, to) -> voice
+    for (const Tone& tone : tones)
+    {
+        const auto span = std::make_pair (tone.from, tone.to);
+        size_t voice = 0;
+        if (const auto same = voiceOfSpan.find (span); same != voiceOfSpan.end())
+            voice = same->second;
+        else
+        {
+            while (voice < voices.size() && freeFrom[voice] > tone.from)
+                ++voice;
+            if (voice == mostVoices)
+                voice = mostVoices - 1;
+            if (voice == voices.size())
+            {
+                voices.emplace_back();
+                freeFrom.push_back (0);
+            }
+            voiceOfSpan[span] = voice;
+        }
+        voices[voice].push_back (tone);
+        freeFrom[voice] = std::max (freeFrom[voice], tone.to);
+    }
+    return voices;
+}
+
+//==============================================================================
+/** A piece of the document with at most one duration in it, written once the divisions are
+    known: `before`, then `ticks` in divisions (when not negative), then `after`. */
+struct Text
+{
+    Text (std::string plain) : before (std::move (plain)) {}
+    Text (std::string before, long long ticks, std::string after)
+        : before (std::move (before)), ticks (ticks), after (std::move (after))
+    {
+    }
+
+    std::string before;
+    long long ticks = -1;
+    std::string after;
+};
+
+using Texts = std::vector<Text>;
 
 /** Sharp spelling of a MIDI note: step, alteration and octave (MIDI 60 is C4). */
 struct Spelling
@@ -169,37 +243,183 @@ std::string pitchXml (int pitch)
            "<octave>" + std::to_string (spelling.octave) + "</octave></pitch>";
 }
 
-std::string restXml (long long length)
+std::string typeXml (const NoteValue& value, const Ratio& ratio)
 {
-    std::string xml;
-    for (const NoteValue& value : valuesOf (length))
-        xml += "<note><rest/><duration>" + std::to_string (value.length) + "</duration><voice>1</voice><type>" +
-               value.type + "</type>" + (value.dotted ? "<dot/>" : "") + "</note>\n";
+    std::string xml = std::string ("<type>") + value.type + "</type>" + (value.dotted ? "<dot/>" : "");
+    if (ratio.isTuplet())
+        xml += "<time-modification><actual-notes>" + std::to_string (ratio.actual) + "</actual-notes><normal-notes>" +
+               std::to_string (ratio.normal) + "</normal-notes></time-modification>";
     return xml;
 }
 
-/** The strike's notes over [from, to) of its length, tied to what comes before and after. */
-std::string chordXml (const Strike& strike, long long from, long long to)
+/** One stretch of a voice with the same notes sounding (none: a rest), inside one tuplet or none. */
+struct Slice
 {
-    std::string xml;
-    const auto values = valuesOf (to - from);
-    for (size_t v = 0; v < values.size(); ++v)
+    long long from = 0;
+    long long to = 0;
+    std::vector<const Tone*> tones;
+    Ratio ratio;
+    bool startsTuplet = false;
+    bool endsTuplet = false;
+};
+
+/** The written values of a slice with the ticks each lasts. Lengths finer than the shortest
+    value keep their exact duration under the nearest type. */
+std::vector<std::pair<NoteValue, long long>> writtenValues (const Slice& slice, int ticksPerQuarter)
+{
+    const long long ticks = slice.to - slice.from;
+    const long long numerator = ticks * slice.ratio.actual * unitsPerQuarter;
+    const long long denominator = slice.ratio.normal * ticksPerQuarter;
+    std::vector<std::pair<NoteValue, long long>> written;
+    if (numerator % denominator == 0)
     {
-        const bool tiedBefore = from > strike.slot || v > 0;
-        const bool tiedAfter = to < strike.end || v + 1 < values.size();
-        for (size_t n = 0; n < strike.sounds.size(); ++n)
+        long long total = 0;
+        for (const NoteValue& value : valuesOf (numerator / denominator))
         {
-            const Sound& sound = strike.sounds[n];
-            xml += std::string ("<note>") + (n > 0 ? "<chord/>" : "") + pitchXml (sound.pitch) + "<duration>" +
-                   std::to_string (values[v].length) + "</duration>" + (tiedBefore ? "<tie type=\"stop\"/>" : "") +
-                   (tiedAfter ? "<tie type=\"start\"/>" : "") + "<voice>1</voice><type>" + values[v].type + "</type>" +
-                   (values[v].dotted ? "<dot/>" : "") + "<notations>" + (tiedBefore ? "<tied type=\"stop\"/>" : "") +
-                   (tiedAfter ? "<tied type=\"start\"/>" : "") + "<technical><string>" +
-                   std::to_string ((int)numStrings - sound.string) + "</string><fret>" + std::to_string (sound.fret) +
-                   "</fret></technical></notations></note>\n";
+            const long long scaled = value.units * denominator;
+            const long long per = slice.ratio.actual * unitsPerQuarter;
+            if (scaled % per != 0)
+                break;
+            written.emplace_back (value, scaled / per);
+            total += scaled / per;
         }
+        if (total == ticks)
+            return written;
+        written.clear();
     }
-    return xml;
+    written.emplace_back (valuesOf (std::max (numerator / denominator, 1LL)).front(), ticks);
+    return written;
+}
+
+void sliceXml (Texts& out, const Slice& slice, int voice, int ticksPerQuarter)
+{
+    const std::string voiceXml = "<voice>" + std::to_string (voice) + "</voice>";
+    const auto written = writtenValues (slice, ticksPerQuarter);
+    long long at = slice.from;
+    for (size_t v = 0; v < written.size(); ++v)
+    {
+        const auto& [value, ticks] = written[v];
+        const bool first = v == 0, last = v + 1 == written.size();
+        std::string tuplet = slice.startsTuplet && first ? "<tuplet type=\"start\" bracket=\"yes\"/>" : "";
+        if (slice.endsTuplet && last)
+            tuplet += "<tuplet type=\"stop\"/>";
+
+        if (slice.tones.empty())
+            out.push_back ({ "<note><rest/><duration>", ticks,
+                             "</duration>" + voiceXml + typeXml (value, slice.ratio) +
+                                 (tuplet.empty() ? "" : "<notations>" + tuplet + "</notations>") + "</note>\n" });
+
+        for (size_t n = 0; n < slice.tones.size(); ++n)
+        {
+            const Tone& tone = *slice.tones[n];
+            const bool tiedBefore = at > tone.from;
+            const bool tiedAfter = at + ticks < tone.to;
+            out.push_back (
+                { std::string ("<note>") + (n > 0 ? "<chord/>" : "") + pitchXml (tone.pitch) + "<duration>", ticks,
+                  std::string ("</duration>") + (tiedBefore ? "<tie type=\"stop\"/>" : "") +
+                      (tiedAfter ? "<tie type=\"start\"/>" : "") + voiceXml + typeXml (value, slice.ratio) +
+                      "<notations>" + (tiedBefore ? "<tied type=\"stop\"/>" : "") +
+                      (tiedAfter ? "<tied type=\"start\"/>" : "") + (n == 0 ? tuplet : "") + "<technical><string>" +
+                      std::to_string ((int)numStrings - tone.string) + "</string><fret>" + std::to_string (tone.fret) +
+                      "</fret></technical></notations></note>\n" });
+        }
+        at += ticks;
+    }
+}
+
+/** The tuplet a stretch of a bar needs so that every boundary in it falls on a written value:
+    none when the boundaries lie on halves, quarters, ... of a quarter note. */
+Ratio tupletOf (long long from, long long to, const std::vector<long long>& boundaries, int ticksPerQuarter)
+{
+    long long grid = to - from;
+    for (const long long at : boundaries)
+        if (at > from && at < to)
+            grid = std::gcd (grid, at - from);
+
+    // The grid as a fraction of a quarter note; the odd part of its denominator is the tuplet.
+    long long actual = ticksPerQuarter / std::gcd (grid, (long long)ticksPerQuarter);
+    while (actual % 2 == 0)
+        actual /= 2;
+    long long normal = 1;
+    while (normal * 2 < actual)
+        normal *= 2;
+    return { actual, normal };
+}
+
+/** A voice's slices over the bar [from, to): split where its notes start and end, at the cuts,
+    and where a quarter-note stretch of the bar that needs a tuplet begins and ends. */
+std::vector<Slice> slicesOf (const std::vector<const Tone*>& tones, long long from, long long to,
+                             const std::vector<long long>& cuts, int ticksPerQuarter)
+{
+    std::vector<long long> boundaries{ from, to };
+    for (const long long at : cuts)
+        if (at > from && at < to)
+            boundaries.push_back (at);
+    for (const Tone* tone : tones)
+        for (const long long at : { tone->from, tone->to })
+            if (at > from && at < to)
+                boundaries.push_back (at);
+    std::sort (boundaries.begin(), boundaries.end());
+    boundaries.erase (std::unique (boundaries.begin(), boundaries.end()), boundaries.end());
+
+    struct Stretch
+    {
+        long long from, to;
+        Ratio ratio;
+    };
+    std::vector<Stretch> stretches;
+    for (long long at = from; at < to; at += ticksPerQuarter)
+    {
+        const long long end = std::min (at + ticksPerQuarter, to);
+        stretches.push_back ({ at, end, tupletOf (at, end, boundaries, ticksPerQuarter) });
+    }
+    for (const Stretch& stretch : stretches)
+        if (stretch.ratio.isTuplet())
+            boundaries.insert (boundaries.end(), { stretch.from, stretch.to });
+    std::sort (boundaries.begin(), boundaries.end());
+    boundaries.erase (std::unique (boundaries.begin(), boundaries.end()), boundaries.end());
+
+    std::vector<Slice> slices;
+    size_t stretch = 0;
+    for (size_t b = 0; b + 1 < boundaries.size(); ++b)
+    {
+        Slice slice;
+        slice.from = boundaries[b];
+        slice.to = boundaries[b + 1];
+        for (const Tone* tone : tones)
+            if (tone->from <= slice.from && tone->to >= slice.to)
+                slice.tones.push_back (tone);
+        std::sort (slice.tones.begin(), slice.tones.end(),
+                   [] (const Tone* a, const Tone* b) { return a->string < b->string; });
+
+        while (stretches[stretch].to <= slice.from)
+            ++stretch;
+        slice.ratio = stretches[stretch].ratio;
+        slice.startsTuplet = slice.ratio.isTuplet() && slice.from == stretches[stretch].from;
+        slice.endsTuplet = slice.ratio.isTuplet() && slice.to == stretches[stretch].to;
+        slices.push_back (std::move (slice));
+    }
+    return slices;
+}
+
+//==============================================================================
+std::string number (double value)
+{
+    char text[32];
+    std::snprintf (text, sizeof (text), "%.3f", value);
+    std::string trimmed (text);
+    while (trimmed.back() == '0')
+        trimmed.pop_back();
+    if (trimmed.back() == '.')
+        trimmed.pop_back();
+    return trimmed;
+}
+
+std::string tempoXml (double quartersPerMinute)
+{
+    const std::string value = number (quartersPerMinute);
+    return "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>" +
+           value + "</per-minute></metronome></direction-type><sound tempo=\"" + value + "\"/></direction>\n";
 }
 
 std::string timeXml (const Meter& meter)
@@ -208,7 +428,7 @@ std::string timeXml (const Meter& meter)
            std::to_string (meter.denominator) + "</beat-type></time>";
 }
 
-std::string firstAttributes (const Meter& meter, const Tuning& tuning)
+void firstAttributes (Texts& out, const Meter& meter, const Tuning& tuning, int ticksPerQuarter)
 {
     std::string tunings;
     for (size_t s = 0; s < numStrings; ++s)
@@ -218,18 +438,36 @@ std::string firstAttributes (const Meter& meter, const Tuning& tuning)
                    "</tuning-step>" + (spelling.sharp ? "<tuning-alter>1</tuning-alter>" : "") + "<tuning-octave>" +
                    std::to_string (spelling.octave) + "</tuning-octave></staff-tuning>";
     }
-    return "<attributes><divisions>" + std::to_string (divisions) + "</divisions><key><fifths>0</fifths></key>" +
-           timeXml (meter) + "<clef><sign>TAB</sign><line>5</line></clef><staff-details><staff-lines>" +
-           std::to_string (numStrings) + "</staff-lines>" + tunings + "</staff-details></attributes>\n";
+    // The divisions are the quarter note in divisions.
+    out.push_back ({ "<attributes><divisions>", ticksPerQuarter,
+                     "</divisions><key><fifths>0</fifths></key>" + timeXml (meter) +
+                         "<clef><sign>TAB</sign><line>5</line></clef><staff-details><staff-lines>" +
+                         std::to_string (numStrings) + "</staff-lines>" + tunings +
+                         "</staff-details></attributes>\n" });
+}
+
+/** The tempo map on the tick grid; of several tempos on one tick the last holds. */
+std::vector<std::pair<long long, double>> tempoTicks (const Timing& timing, int ticksPerQuarter)
+{
+    std::vector<std::pair<long long, double>> tempos;
+    for (const Tempo& tempo : tempoMap (timing))
+    {
+        const long long tick = std::llround (tempo.beat * ticksPerQuarter);
+        if (!tempos.empty() && tempos.back().first == tick)
+            tempos.back().second = tempo.quartersPerMinute;
+        else
+            tempos.emplace_back (tick, tempo.quartersPerMinute);
+    }
+    return tempos;
 }
 
 class MeasureGrid final
 {
 public:
-    MeasureGrid (const BarGrid& bars, long long count) : bars (bars)
+    MeasureGrid (const BarGrid& bars, long long count, int ticksPerQuarter) : bars (bars)
     {
         for (long long m = 0; m <= count; ++m)
-            starts.push_back (slotOf (bars.barStart (m)));
+            starts.push_back (std::llround (bars.barStart (m) * ticksPerQuarter));
     }
 
     long long count() const { return (long long)starts.size() - 1; }
@@ -241,45 +479,105 @@ private:
     std::vector<long long> starts;
 };
 
-std::string partXml (const std::vector<Strike>& strikes, const MeasureGrid& grid, const Tuning& tuning)
+/** The tones of each voice that sound in a bar, taken bar by bar in order. */
+class VoiceCursor final
 {
-    std::string xml;
-    size_t next = 0; // first strike that may still reach into the measure
+public:
+    explicit VoiceCursor (const std::vector<Tone>& tones) : tones (tones) {}
+
+    std::vector<const Tone*> within (long long from, long long to)
+    {
+        while (next < tones.size() && tones[next].from < to)
+            active.push_back (&tones[next++]);
+        active.erase (std::remove_if (active.begin(), active.end(), [from] (const Tone* t) { return t->to <= from; }),
+                      active.end());
+        return active;
+    }
+
+private:
+    const std::vector<Tone>& tones;
+    size_t next = 0;
+    std::vector<const Tone*> active;
+};
+
+void partXml (Texts& out, const std::vector<std::vector<Tone>>& voices, const MeasureGrid& grid, const Timing& timing,
+              const Tuning& tuning, int ticksPerQuarter)
+{
+    const auto tempos = tempoTicks (timing, ticksPerQuarter);
+    size_t tempo = 0;
+    std::vector<VoiceCursor> cursors (voices.begin(), voices.end());
+
     for (long long m = 0; m < grid.count(); ++m)
     {
-        xml += "<measure number=\"" + std::to_string (m + 1) + "\">\n";
+        const long long from = grid.start (m), to = grid.end (m);
+        out.push_back ({ "<measure number=\"" + std::to_string (m + 1) + "\">\n" });
         if (m == 0)
-            xml += firstAttributes (grid.bars.meterOf (0), tuning);
+            firstAttributes (out, grid.bars.meterOf (0), tuning, ticksPerQuarter);
         else if (const Meter& now = grid.bars.meterOf (m), &before = grid.bars.meterOf (m - 1);
                  now.numerator != before.numerator || now.denominator != before.denominator)
-            xml += "<attributes>" + timeXml (now) + "</attributes>\n";
+            out.push_back ({ "<attributes>" + timeXml (now) + "</attributes>\n" });
 
-        const long long from = grid.start (m);
-        const long long to = grid.end (m);
-        long long at = from;
-        while (next < strikes.size() && strikes[next].end <= from)
-            ++next;
+        // A tempo goes before the first voice's note or rest where it starts; that voice is split
+        // there when nothing starts there, as readers put a tempo where a note or rest begins.
+        std::vector<std::pair<long long, double>> changes;
+        for (; tempo < tempos.size() && tempos[tempo].first < to; ++tempo)
+            changes.push_back (tempos[tempo]);
+        std::vector<long long> tempoStarts;
+        for (const auto& change : changes)
+            tempoStarts.push_back (change.first);
 
-        for (size_t i = next; i < strikes.size() && strikes[i].slot < to; ++i)
+        for (size_t v = 0; v < voices.size() || v == 0; ++v)
         {
-            const long long begin = std::max (strikes[i].slot, from);
-            const long long end = std::min (strikes[i].end, to);
-            xml += restXml (begin - at) + chordXml (strikes[i], begin, end);
-            at = end;
+            const auto tones = v < voices.size() ? cursors[v].within (from, to) : std::vector<const Tone*>();
+            if (v > 0 && tones.empty())
+                continue;
+            if (v > 0)
+                out.push_back ({ "<backup><duration>", to - from, "</duration></backup>\n" });
+            if (v == 0 && tones.empty() && changes.size() <= 1 && (changes.empty() || changes.front().first <= from))
+            {
+                for (const auto& change : changes)
+                    out.push_back ({ tempoXml (change.second) });
+                out.push_back (
+                    { "<note><rest measure=\"yes\"/><duration>", to - from, "</duration><voice>1</voice></note>\n" });
+                continue;
+            }
+            size_t nextChange = 0;
+            for (const Slice& slice :
+                 slicesOf (tones, from, to, v == 0 ? tempoStarts : std::vector<long long>(), ticksPerQuarter))
+            {
+                for (; v == 0 && nextChange < changes.size() && changes[nextChange].first <= slice.from; ++nextChange)
+                    out.push_back ({ tempoXml (changes[nextChange].second) });
+                sliceXml (out, slice, (int)v + 1, ticksPerQuarter);
+            }
         }
-        if (at == from)
-            xml += "<note><rest measure=\"yes\"/><duration>" + std::to_string (to - from) +
-                   "</duration><voice>1</voice></note>\n";
-        else
-            xml += restXml (to - at);
-        xml += "</measure>\n";
+        out.push_back ({ "</measure>\n" });
     }
-    return xml;
 }
 
 std::string partName (const MidiPart& part)
 {
     return part.name.empty() ? "Track " + std::to_string (part.track) + ", " + channelsText (part) : part.name;
+}
+
+/** The texts with every duration in divisions: the coarsest unit that still counts every
+    duration of the document, and the quarter note, in whole numbers. */
+std::string written (const Texts& texts)
+{
+    long long unit = 0;
+    for (const Text& text : texts)
+        if (text.ticks >= 0)
+            unit = std::gcd (unit, text.ticks);
+    unit = std::max (unit, 1LL);
+
+    std::string xml;
+    for (const Text& text : texts)
+    {
+        xml += text.before;
+        if (text.ticks >= 0)
+            xml += std::to_string (text.ticks / unit);
+        xml += text.after;
+    }
+    return xml;
 }
 } // namespace
 
@@ -313,55 +611,66 @@ std::string xmlText (const std::string& text)
     return escaped;
 }
 
-MusicXmlResult tabMusicXml (const std::vector<ArrangedPart>& parts, const std::vector<Meter>& meters,
-                            const Tuning& tuning, const std::string& software)
+MusicXmlResult tabMusicXml (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning,
+                            const std::string& software)
 {
     // A score needs at least one part.
     if (parts.empty())
         return { {}, "no parts with notes to write" };
+    if (timing.ticksPerQuarter <= 0)
+        return { {}, "the music has no time division" };
 
-    const BarGrid bars (meters);
+    const BarGrid bars (timing.meters);
 
     // Every part has the same bars: as many as the longest part needs, and at least one.
     double lastBeat = 0.0;
     for (const auto& arranged : parts)
         for (const auto& note : arranged.part->notes)
             lastBeat = std::max ({ lastBeat, note.startBeat, note.endBeat });
-    const long long lastBar = bars.barAt (lastBeat);
-    if (!(lastBar < mostMeasures))
+    if (!(bars.barAt (lastBeat) < mostMeasures))
         return { {}, "the music is too long for MusicXML (more than " + std::to_string (mostMeasures) + " bars)" };
 
-    std::vector<std::vector<Strike>> strikes;
-    long long lastSlot = 1;
+    const int ticksPerQuarter = writtenTicksPerQuarter (timing.ticksPerQuarter);
+    std::vector<std::vector<std::vector<Tone>>> voices;
+    long long lastTick = 1;
     for (const auto& arranged : parts)
     {
-        strikes.push_back (strikesOf (arranged, tuning));
-        if (!strikes.back().empty())
-            lastSlot = std::max (lastSlot, strikes.back().back().end);
+        voices.push_back (voicesOf (tonesOf (arranged, tuning, ticksPerQuarter)));
+        for (const auto& voice : voices.back())
+            for (const Tone& tone : voice)
+                lastTick = std::max (lastTick, tone.to);
     }
     long long count = 1;
-    while (count < mostMeasures && slotOf (bars.barStart (count)) < lastSlot)
+    while (count < mostMeasures && std::llround (bars.barStart (count) * ticksPerQuarter) < lastTick)
         ++count;
-    const MeasureGrid grid (bars, count);
+    const MeasureGrid grid (bars, count, ticksPerQuarter);
 
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-                      "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
-                      "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
-                      "<score-partwise version=\"4.0\">\n<identification><encoding><software>" +
-                      xmlText (software) + "</software></encoding></identification>\n<part-list>\n";
+    Texts texts;
+    texts.push_back ({ "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                       "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
+                       "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
+                       "<score-partwise version=\"4.0\">\n<identification><encoding><software>" +
+                       xmlText (software) + "</software></encoding></identification>\n<part-list>\n" });
+    // The instrument is not called just "Guitar": MuseScore puts a part of that name on its own guitar,
+    // with its tuning and its octave, and re-frets every note for it.
     for (size_t p = 0; p < parts.size(); ++p)
     {
         const std::string id = "P" + std::to_string (p + 1);
-        xml += "<score-part id=\"" + id + "\"><part-name>" + xmlText (partName (*parts[p].part)) +
-               "</part-name><score-instrument id=\"" + id +
-               "-I1\"><instrument-name>Guitar</instrument-name>"
-               "</score-instrument></score-part>\n";
+        texts.push_back ({ "<score-part id=\"" + id + "\"><part-name>" + xmlText (partName (*parts[p].part)) +
+                           "</part-name><score-instrument id=\"" + id +
+                           "-I1\"><instrument-name>Guitar tablature</instrument-name>"
+                           "</score-instrument></score-part>\n" });
     }
-    xml += "</part-list>\n";
+    texts.push_back ({ "</part-list>\n" });
 
     for (size_t p = 0; p < parts.size(); ++p)
-        xml += "<part id=\"P" + std::to_string (p + 1) + "\">\n" + partXml (strikes[p], grid, tuning) + "</part>\n";
-    return { xml + "</score-partwise>\n", {} };
+    {
+        texts.push_back ({ "<part id=\"P" + std::to_string (p + 1) + "\">\n" });
+        partXml (texts, voices[p], grid, timing, tuning, ticksPerQuarter);
+        texts.push_back ({ "</part>\n" });
+    }
+    texts.push_back ({ "</score-partwise>\n" });
+    return { written (texts), {} };
 }
 
 } // namespace fretlumen::tab

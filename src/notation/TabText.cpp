@@ -18,23 +18,55 @@ constexpr size_t emptyBarWidth = 4;
 
 constexpr int middleCOctave = 4;
 
-/** A stretch of tab between two breaks: the chord line and the six string lines, lowest string
-    first, all of one width. */
+// Names on one line keep two spaces between them, as the names themselves hold single spaces.
+constexpr size_t nameGap = 2;
+
+/** A stretch of tab between two breaks: two lines of chord names (a name goes on the second
+    line where the first has no room for it) and the six string lines, lowest string first, all
+    of one width. */
 struct Segment
 {
-    std::string chords;
+    std::array<std::string, 2> names;
     std::array<std::string, numStrings> strings;
     bool endsBar = false;
 
     size_t width() const { return strings[0].size(); }
 
+    /** Where the names on a line end. */
+    size_t namesEnd (size_t line) const
+    {
+        const auto last = names[line].find_last_not_of (' ');
+        return last == std::string::npos ? 0 : last + 1;
+    }
+
+    size_t longestNames() const { return std::max (namesEnd (0), namesEnd (1)); }
+
     void padTo (size_t width)
     {
         for (auto& line : strings)
             line.resize (std::max (line.size(), width), '-');
-        chords.resize (std::max (chords.size(), width), ' ');
+        for (auto& line : names)
+            line.resize (std::max (line.size(), width), ' ');
     }
 };
+
+/** Where the next column's name goes: the first line with room for it above the column, or,
+    when neither has, the line that ends first, with the column moved right to `start`. */
+struct NamePlace
+{
+    size_t line = 0;
+    size_t start = 0; // where the column begins, before its leading '-'
+};
+
+NamePlace namePlace (const Segment& segment)
+{
+    const size_t at = segment.width() + 1;
+    for (size_t line = 0; line < segment.names.size(); ++line)
+        if (segment.namesEnd (line) == 0 || segment.namesEnd (line) + nameGap <= at)
+            return { line, segment.width() };
+    const size_t line = segment.namesEnd (1) < segment.namesEnd (0) ? 1 : 0;
+    return { line, segment.namesEnd (line) + nameGap - 1 };
+}
 
 /** The segments of one part, bar by bar; the last segment is the one being written while a
     bar is open. */
@@ -48,7 +80,7 @@ public:
         if (count > drawnEmptyBars)
         {
             const std::string label = " " + std::to_string (count) + " bars rest";
-            closedSegment (label.size() + 1).chords = label;
+            closedSegment (label.size() + 1).names[0] = label;
             return;
         }
         for (long long i = 0; i < count; ++i)
@@ -68,22 +100,21 @@ public:
         // A bar too wide for one system goes on in a new segment, without a bar line between.
         const bool full = barOpen && !fits (segments.back(), width, chord);
         if (full)
-            segments.back().padTo (segments.back().chords.size());
+            segments.back().padTo (segments.back().longestNames());
         if (!barOpen || full)
             segments.emplace_back();
         barOpen = true;
 
-        // A chord name starts above its column; the column moves right if the name before it
-        // would run into this one.
+        // A chord name starts above its column; the column moves right where neither line has room.
         Segment& segment = segments.back();
-        if (!chord.empty() && segment.chords.size() > segment.width())
-            segment.padTo (segment.chords.size());
+        const NamePlace place = chord.empty() ? NamePlace{ 0, segment.width() } : namePlace (segment);
+        segment.padTo (place.start);
 
         const size_t at = segment.width() + 1;
         if (!chord.empty())
         {
-            segment.chords.resize (at, ' ');
-            segment.chords += chord;
+            segment.names[place.line].resize (at, ' ');
+            segment.names[place.line] += chord;
         }
         for (size_t s = 0; s < numStrings; ++s)
         {
@@ -97,7 +128,7 @@ public:
         if (!barOpen)
             return;
         Segment& segment = segments.back();
-        segment.padTo (std::max (segment.width() + 1, segment.chords.size()));
+        segment.padTo (std::max (segment.width() + 1, segment.longestNames()));
         segment.endsBar = true;
         barOpen = false;
     }
@@ -107,12 +138,10 @@ private:
         for the bar line after it. */
     static bool fits (const Segment& segment, size_t width, const std::string& chord)
     {
-        size_t start = segment.width();
-        if (!chord.empty())
-            start = std::max (start, segment.chords.size());
+        const size_t start = chord.empty() ? segment.width() : namePlace (segment).start;
         const size_t tabEnd = start + 1 + width + 1;
-        const size_t chordEnd = chord.empty() ? segment.chords.size() : start + 1 + chord.size();
-        return std::max (tabEnd, chordEnd) + 1 <= systemWidth;
+        const size_t namesEnd = chord.empty() ? segment.longestNames() : start + 1 + chord.size();
+        return std::max (tabEnd, namesEnd) + 1 <= systemWidth;
     }
 
     Segment& closedSegment (size_t width)
@@ -147,15 +176,31 @@ std::string seconds (double time)
     return text;
 }
 
-void writePart (std::string& out, const ArrangedPart& arranged, size_t index, const BarGrid& bars, const Tuning& tuning)
+/** Notes that got no string at this column: struck notes that were dropped, and held notes cut short. */
+void noteDrops (std::vector<std::string>& drops, const Column& column, const Column* previous, long long bar)
 {
-    const MidiPart& part = *arranged.part;
-    out += "Part " + std::to_string (index + 1) + ": track " + std::to_string (part.track) + ", " +
-           channelsText (part) + (part.name.empty() ? std::string() : ", " + part.name) + "\n";
+    std::vector<int> newlyDropped, cutShort;
+    for (const int note : column.dropped)
+    {
+        const bool struck = std::binary_search (column.starts.begin(), column.starts.end(), note);
+        const bool wasDropped =
+            previous != nullptr && std::binary_search (previous->dropped.begin(), previous->dropped.end(), note);
+        if (struck || !wasDropped)
+            newlyDropped.push_back (note);
+        if (!struck && !wasDropped)
+            cutShort.push_back (note);
+    }
+    if (!newlyDropped.empty())
+        drops.push_back ("  bar " + std::to_string (bar + 1) + ", " + seconds (column.time) + ": " +
+                         noteList (newlyDropped, cutShort));
+}
 
-    const BeatClock clock (part);
+/** The part's columns laid out bar by bar, with the drops listed as they come. */
+std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, const Tuning& tuning,
+                             std::vector<std::string>& drops)
+{
+    const BeatClock clock (*arranged.part);
     PartLayout layout;
-    std::vector<std::string> drops;
     long long bar = -1;
     std::string lastChord;
     const Column* previous = nullptr;
@@ -163,22 +208,7 @@ void writePart (std::string& out, const ArrangedPart& arranged, size_t index, co
     for (const Column& column : arranged.arrangement.columns)
     {
         const long long columnBar = bars.barAt (clock.beatAt (column.time));
-
-        // What got no string here: struck notes that were dropped, and held notes cut short.
-        std::vector<int> newlyDropped, cutShort;
-        for (const int note : column.dropped)
-        {
-            const bool struck = std::binary_search (column.starts.begin(), column.starts.end(), note);
-            const bool wasDropped =
-                previous != nullptr && std::binary_search (previous->dropped.begin(), previous->dropped.end(), note);
-            if (struck || !wasDropped)
-                newlyDropped.push_back (note);
-            if (!struck && !wasDropped)
-                cutShort.push_back (note);
-        }
-        if (!newlyDropped.empty())
-            drops.push_back ("  bar " + std::to_string (columnBar + 1) + ", " + seconds (column.time) + ": " +
-                             noteList (newlyDropped, cutShort));
+        noteDrops (drops, column, previous, columnBar);
         previous = &column;
 
         const auto struck = struckFrets (column, tuning);
@@ -201,14 +231,17 @@ void writePart (std::string& out, const ArrangedPart& arranged, size_t index, co
     }
     if (bar >= 0)
         layout.endBar();
+    return layout.segments;
+}
 
+/** Systems: segments side by side while they fit, names above, highest string on top. */
+void writeSystems (std::string& out, const std::vector<Segment>& segments, const Tuning& tuning)
+{
     const auto names = stringNames (tuning);
     size_t nameWidth = 0;
     for (const auto& name : names)
         nameWidth = std::max (nameWidth, name.size());
 
-    // Systems: segments side by side while they fit, highest string on top.
-    const auto& segments = layout.segments;
     for (size_t first = 0; first < segments.size();)
     {
         size_t last = first;
@@ -216,37 +249,51 @@ void writePart (std::string& out, const ArrangedPart& arranged, size_t index, co
         while (last + 1 < segments.size() && width + segments[last + 1].width() + 1 <= systemWidth)
             width += segments[++last].width() + 1;
 
-        std::string chordLine (nameWidth + 1, ' ');
+        std::array<std::string, 2> nameLines;
+        nameLines.fill (std::string (nameWidth + 1, ' '));
         std::array<std::string, numStrings> lines;
         for (size_t s = 0; s < numStrings; ++s)
             lines[s] = names[s] + std::string (nameWidth - names[s].size(), ' ') + "|";
         for (size_t i = first; i <= last; ++i)
         {
             const Segment& segment = segments[i];
-            chordLine += segment.chords.substr (0, segment.width()) + (segment.endsBar ? " " : "");
+            for (size_t line = 0; line < nameLines.size(); ++line)
+                nameLines[line] += segment.names[line].substr (0, segment.width()) + (segment.endsBar ? " " : "");
             for (size_t s = 0; s < numStrings; ++s)
                 lines[s] += segment.strings[s] + (segment.endsBar ? "|" : "");
         }
 
-        while (!chordLine.empty() && chordLine.back() == ' ')
-            chordLine.pop_back();
-        out += chordLine + "\n";
+        for (size_t line = 0; line < nameLines.size(); ++line)
+        {
+            auto& text = nameLines[line];
+            text.erase (text.find_last_not_of (' ') + 1);
+            if (line == 0 || !text.empty())
+                out += text + "\n";
+        }
         for (size_t s = numStrings; s-- > 0;)
             out += lines[s] + "\n";
         out += "\n";
         first = last + 1;
     }
+}
+
+void writePart (std::string& out, const ArrangedPart& arranged, size_t index, const BarGrid& bars, const Tuning& tuning)
+{
+    const MidiPart& part = *arranged.part;
+    out += "Part " + std::to_string (index + 1) + ": track " + std::to_string (part.track) + ", " +
+           channelsText (part) + (part.name.empty() ? std::string() : ", " + part.name) + "\n";
+
+    std::vector<std::string> drops;
+    writeSystems (out, layOut (arranged, bars, tuning, drops), tuning);
 
     if (drops.empty())
     {
         out += "Dropped notes: none\n";
+        return;
     }
-    else
-    {
-        out += "Dropped notes (no string):\n";
-        for (const auto& line : drops)
-            out += line + "\n";
-    }
+    out += "Dropped notes (no string):\n";
+    for (const auto& line : drops)
+        out += line + "\n";
 }
 } // namespace
 
@@ -263,12 +310,12 @@ std::array<std::string, numStrings> stringNames (const Tuning& tuning)
     return names;
 }
 
-std::string tabText (const std::vector<ArrangedPart>& parts, const std::vector<Meter>& meters, const Tuning& tuning)
+std::string tabText (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning)
 {
     if (parts.empty())
         return "No parts with notes.\n";
 
-    const BarGrid bars (meters);
+    const BarGrid bars (timing.meters);
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i)
     {

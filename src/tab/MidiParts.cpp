@@ -55,6 +55,16 @@ std::optional<Meter> meterOf (const juce::MidiMessage& message, double beat)
     return Meter{ beat, data[0], 1 << data[1] };
 }
 
+/** A tempo event's quarter notes per minute; none for malformed events and a zero tempo. */
+std::optional<double> quartersPerMinuteOf (const juce::MidiMessage& message)
+{
+    if (message.getRawDataSize() < 2 || !message.isTempoMetaEvent() || message.getMetaEventLength() != tempoBytes)
+        return std::nullopt;
+    const double secondsPerQuarter = message.getTempoSecondsPerQuarterNote();
+    static constexpr double secondsPerMinute = 60.0;
+    return secondsPerQuarter > 0.0 ? std::optional<double> (secondsPerMinute / secondsPerQuarter) : std::nullopt;
+}
+
 bool isMalformedTempo (const juce::MidiMessage& message)
 {
     return message.getRawDataSize() >= 2 && message.isTempoMetaEvent() && message.getMetaEventLength() != tempoBytes;
@@ -207,7 +217,12 @@ Score scoreOf (const juce::MidiFile& file, int format)
     Score score;
     score.format = format;
     score.numTracks = timed.getNumTracks();
+    // SMPTE beats are half seconds, a whole number of ticks times two over the ticks per second.
+    static constexpr int smpteFrameBits = 8, subframeMask = 0xff;
+    score.timing.ticksPerQuarter =
+        smpte ? -(timeFormat >> smpteFrameBits) * (timeFormat & subframeMask) : timeFormat & 0x7fff;
     std::vector<std::pair<double, Meter>> meters;
+    std::vector<std::pair<double, Tempo>> tempos;
 
     for (int t = 0; t < timed.getNumTracks(); ++t)
     {
@@ -230,6 +245,8 @@ Score scoreOf (const juce::MidiFile& file, int format)
                 pairing.noteOff (message.getChannel(), message.getNoteNumber(), when);
             else if (const auto meter = meterOf (message, beatOf (when)))
                 meters.emplace_back (when.tick, *meter);
+            else if (const auto tempo = quartersPerMinuteOf (message); tempo && !smpte)
+                tempos.emplace_back (when.tick, Tempo{ beatOf (when), *tempo });
         }
         pairing.finish (last);
 
@@ -245,9 +262,16 @@ Score scoreOf (const juce::MidiFile& file, int format)
         }
     }
 
-    std::stable_sort (meters.begin(), meters.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    const auto byTick = [] (const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort (meters.begin(), meters.end(), byTick);
     for (const auto& entry : meters)
-        score.meters.push_back (entry.second);
+        score.timing.meters.push_back (entry.second);
+
+    // Of several tempos at one tick the last in file order holds, as it does for the seconds.
+    std::stable_sort (tempos.begin(), tempos.end(), byTick);
+    for (size_t i = 0; i < tempos.size(); ++i)
+        if (i + 1 == tempos.size() || tempos[i + 1].first > tempos[i].first)
+            score.timing.tempos.push_back (tempos[i].second);
     return score;
 }
 } // namespace

@@ -241,8 +241,10 @@ std::string usage()
                        "every pitch exact, fingered over the whole piece as a guitarist would.\n\n";
     for (const Option& option : optionTable)
         text += option.help;
-    return text + "\nEach track and channel with notes becomes a part of its own. On an error the\n"
-                  "program prints one line, writes no file and exits with status 2.\n";
+    return text + "\nEach track and channel with notes becomes a part of its own. The text tab shows\n"
+                  "the order of the notes and the bars they fall in, not their rhythm; json and\n"
+                  "musicxml hold every onset and length. On an error the program prints one line,\n"
+                  "leaves any file named by -o as it was and exits with status 2.\n";
 }
 
 Parsed parse (const std::vector<std::string>& args)
@@ -363,14 +365,14 @@ int runTab (const std::vector<std::string>& args, std::ostream& out, std::ostrea
     switch (options.format)
     {
     case Format::text:
-        document = tabText (arranged, read.score->meters, options.tuning);
+        document = tabText (arranged, read.score->timing, options.tuning);
         break;
     case Format::json:
-        document = tabJson (arranged, options.tuning, options.fingering);
+        document = tabJson (arranged, read.score->timing, options.tuning, options.fingering);
         break;
     case Format::musicxml:
     {
-        MusicXmlResult xml = tabMusicXml (arranged, read.score->meters, options.tuning, softwareName());
+        MusicXmlResult xml = tabMusicXml (arranged, read.score->timing, options.tuning, softwareName());
         if (!xml.error.empty())
             return failed (err, "'" + options.input + "': " + xml.error);
         document = std::move (xml.document);

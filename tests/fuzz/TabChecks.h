@@ -43,9 +43,9 @@ inline std::string checkTab (const std::uint8_t* data, std::size_t size)
     for (const auto* parts : { &read.score->parts, &guitar })
     {
         const auto arranged = arrangeParts (*parts, standard);
-        const std::string text = tabText (arranged, read.score->meters, standard);
-        const std::string json = tabJson (arranged, standard);
-        const MusicXmlResult xml = tabMusicXml (arranged, read.score->meters, standard, "fuzz");
+        const std::string text = tabText (arranged, read.score->timing, standard);
+        const std::string json = tabJson (arranged, read.score->timing, standard);
+        const MusicXmlResult xml = tabMusicXml (arranged, read.score->timing, standard, "fuzz");
 
         if (text.empty())
             return "an empty text document";

@@ -119,22 +119,53 @@ TEST (TabText, startsEachChordNameAboveItsColumnAndBreaksLongBarsIntoSystems)
 
     int systems = 0, frets = 0;
     const auto lines = linesOf (text);
-    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    for (size_t i = 2; i < lines.size(); ++i)
     {
-        if (lines[i + 1].rfind ("e|", 0) != 0)
+        if (lines[i].rfind ("e|", 0) != 0)
             continue;
         ++systems;
-        const std::string& names = lines[i];
-        const std::string& top = lines[i + 1];
+        const std::string& top = lines[i];
         EXPECT_LE (top.size(), 2u + 80u);
         for (size_t at = top.find ("10"); at != std::string::npos; at = top.find ("10", at + 2))
         {
             ++frets;
-            EXPECT_TRUE (names.compare (at, 1, "D") == 0 || names.compare (at, 1, "B") == 0) << names << "\n" << top;
+            // Above it, on one of the two name lines, its name begins.
+            const auto startsThere = [at] (const std::string& names)
+            { return names.compare (at, 1, "D") == 0 || names.compare (at, 1, "B") == 0; };
+            EXPECT_TRUE (startsThere (lines[i - 1]) || startsThere (lines[i - 2])) << lines[i - 2] << "\n"
+                                                                                   << lines[i - 1] << "\n"
+                                                                                   << top;
         }
     }
     EXPECT_GT (systems, 1);
     EXPECT_EQ (frets, 40);
+}
+
+TEST (TabText, keepsLongChordNamesApartAndEachAboveItsColumn)
+{
+    // Four chords a sixteenth apart, their names longer than the columns are wide.
+    MidiPart part;
+    Arrangement arrangement;
+    const char* names[]{ "G# minor add9", "A diminished 7", "E 7/D", "F minor add9" };
+    for (int i = 0; i < 4; ++i)
+    {
+        const double beat = i * 0.25;
+        part.notes.push_back ({ beat / 2, (beat + 0.25) / 2, beat, beat + 0.25, 64 + i });
+        arrangement.columns.push_back (
+            columnOf (beat / 2, { 64 + i }, { 64 + i }, { -1, -1, -1, -1, -1, i }, { names[i] }));
+    }
+    // The names alternate between two lines where one has no room, two spaces apart at the least.
+    EXPECT_EQ (tabText ({ { &part, arrangement } }, {}, standard), "Part 1: track 1, channel 1\n"
+                                                                   "   G# minor add9  E 7/D\n"
+                                                                   "     A diminished 7  F minor add9\n"
+                                                                   "e|-0-1------------2--3-----------|\n"
+                                                                   "B|-------------------------------|\n"
+                                                                   "G|-------------------------------|\n"
+                                                                   "D|-------------------------------|\n"
+                                                                   "A|-------------------------------|\n"
+                                                                   "E|-------------------------------|\n"
+                                                                   "\n"
+                                                                   "Dropped notes: none\n");
 }
 
 TEST (TabText, drawsShortRestsAsEmptyBarsAndCountsLongOnes)
@@ -179,8 +210,9 @@ std::vector<int> intsOf (const juce::var& array)
 TEST (TabJson, writesTheDocumentedShape)
 {
     const Fixture fixture;
-    const juce::var root = parsedJson (tabJson (fixture.parts, standard));
+    const juce::var root = parsedJson (tabJson (fixture.parts, {}, standard));
 
+    EXPECT_EQ ((int)root["version"], 2);
     EXPECT_EQ (intsOf (root["tuning"]), (std::vector<int>{ 40, 45, 50, 55, 59, 64 }));
     EXPECT_EQ ((int)root["movement"], 42);
     ASSERT_EQ (root["parts"].size(), 1);
@@ -206,6 +238,47 @@ TEST (TabJson, writesTheDocumentedShape)
     EXPECT_DOUBLE_EQ ((double)part["columns"][1]["time"], 0.5);
 }
 
+/** The array's objects as "key=value" lists, one string each. */
+std::vector<std::string> objectsOf (const juce::var& array, std::initializer_list<const char*> keys)
+{
+    std::vector<std::string> objects;
+    if (const auto* items = array.getArray())
+        for (const auto& item : *items)
+        {
+            std::string text;
+            for (const char* key : keys)
+                text += std::string (text.empty() ? "" : " ") + key + "=" + item[key].toString().toStdString();
+            objects.push_back (text);
+        }
+    return objects;
+}
+
+TEST (TabJson, placesEachColumnInBeatsAndBarsWithThePartsTempoAndTimeSignatures)
+{
+    const Fixture fixture;
+    Timing timing;
+    timing.meters = { { 0.0, 3, 4 }, { 6.0, 6, 8 } };
+    timing.tempos = { { 0.0, 90.0 }, { 3.0, 140.0 } };
+    const juce::var part = parsedJson (tabJson (fixture.parts, timing, standard))["parts"][0];
+
+    // Columns at beats 0, 1, 4, 5 and 6 in bars of three quarters; the last note ends at beat 7.
+    EXPECT_EQ (objectsOf (part["columns"], { "beat", "bar", "beats" }),
+               (std::vector<std::string>{ "beat=0 bar=1 beats=1", "beat=1 bar=1 beats=3", "beat=4 bar=2 beats=1",
+                                          "beat=5 bar=2 beats=1", "beat=6 bar=3 beats=1" }));
+    EXPECT_EQ (objectsOf (part["tempo"], { "beat", "quartersPerMinute" }),
+               (std::vector<std::string>{ "beat=0 quartersPerMinute=90", "beat=3 quartersPerMinute=140" }));
+    EXPECT_EQ (objectsOf (part["timeSignatures"], { "beat", "bar", "numerator", "denominator" }),
+               (std::vector<std::string>{ "beat=0 bar=1 numerator=3 denominator=4",
+                                          "beat=6 bar=3 numerator=6 denominator=8" }));
+
+    // A file without either: MIDI's 120 quarters a minute in 4/4.
+    const juce::var plain = parsedJson (tabJson (fixture.parts, {}, standard))["parts"][0];
+    EXPECT_EQ (objectsOf (plain["tempo"], { "beat", "quartersPerMinute" }),
+               (std::vector<std::string>{ "beat=0 quartersPerMinute=120" }));
+    EXPECT_EQ (objectsOf (plain["timeSignatures"], { "bar", "numerator", "denominator" }),
+               (std::vector<std::string>{ "bar=1 numerator=4 denominator=4" }));
+}
+
 TEST (TabJson, escapesWhatAStringLiteralCannotHold)
 {
     EXPECT_EQ (jsonString ("say \"hi\"\\\n\x01 \xc3\xbc"), "\"say \\\"hi\\\"\\\\\\u000a\\u0001 \xc3\xbc\"");
@@ -220,15 +293,19 @@ std::unique_ptr<juce::XmlElement> parsedXml (const std::string& text)
 }
 
 /** Each measure's notes as "fret/string:duration", the other notes of a chord joined on by "+",
-    a tied note marked "~", rests as "r:duration". */
+    a tied note marked "~", rests as "r:duration", and " |" where the next voice begins. */
 std::vector<std::string> measuresOf (const juce::XmlElement& part)
 {
     std::vector<std::string> measures;
     for (auto* measure : part.getChildWithTagNameIterator ("measure"))
     {
         std::string text;
-        for (auto* note : measure->getChildWithTagNameIterator ("note"))
+        for (auto* note : measure->getChildIterator())
         {
+            if (note->hasTagName ("backup"))
+                text += " |";
+            if (!note->hasTagName ("note"))
+                continue;
             const std::string duration = note->getChildElementAllSubText ("duration", {}).toStdString();
             if (note->getChildByName ("rest") != nullptr)
             {
@@ -274,9 +351,10 @@ TEST (TabMusicXml, writesATablatureStaffWithStringAndFretOnEveryNote)
                     line->getChildElementAllSubText ("tuning-octave", {}));
     EXPECT_EQ (tuning.joinIntoString (" "), "1E2 2A2 3D3 4G3 5B3 6E4");
 
-    // Eight divisions to the quarter: the chord and the G a quarter each, a half rest; then the
-    // A3 under the open A, and A4 at the 14th fret, a quarter each, and a half rest.
-    EXPECT_EQ (measuresOf (*part), (std::vector<std::string>{ "3/5:8+2/4+0/3 3/1:8 r:16", "0/5:8+2/3 14/3:8 r:16" }));
+    // One division to the quarter: the chord and the G a quarter each, a half rest; then A3 and
+    // A4 at the 14th fret a quarter each over the open A held for three quarters in a second voice.
+    EXPECT_EQ (measuresOf (*part),
+               (std::vector<std::string>{ "3/5:1+2/4+0/3 3/1:1 r:2", "2/3:1 14/3:1 r:2 | 0/5:3 r:1" }));
 }
 
 TEST (TabMusicXml, tiesANoteAcrossTheBarLine)
@@ -289,7 +367,7 @@ TEST (TabMusicXml, tiesANoteAcrossTheBarLine)
     const auto root = parsedXml (tabMusicXml ({ { &part, arrangement } }, {}, standard, "test").document);
     ASSERT_NE (root, nullptr);
 
-    EXPECT_EQ (measuresOf (*root->getChildByName ("part")), (std::vector<std::string>{ "r:24 0/1:8~", "0/1:8~ r:24" }));
+    EXPECT_EQ (measuresOf (*root->getChildByName ("part")), (std::vector<std::string>{ "r:3 0/1:1~", "0/1:1~ r:3" }));
 }
 
 TEST (TabMusicXml, aStrumLastsAsLongAsTheLongestOfTheNotesItStrikes)

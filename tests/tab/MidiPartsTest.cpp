@@ -140,12 +140,29 @@ TEST (MidiParts, readsTheMetersInQuarterNotes)
 
     const Score score = scoreOf (midiBytes ({ track }, 0));
 
-    ASSERT_EQ (score.meters.size(), 2u);
-    EXPECT_EQ (score.meters[0].numerator, 3);
-    EXPECT_EQ (score.meters[0].denominator, 4);
-    EXPECT_DOUBLE_EQ (score.meters[1].beat, 6.0);
-    EXPECT_EQ (score.meters[1].numerator, 6);
-    EXPECT_EQ (score.meters[1].denominator, 8);
+    ASSERT_EQ (score.timing.meters.size(), 2u);
+    EXPECT_EQ (score.timing.meters[0].numerator, 3);
+    EXPECT_EQ (score.timing.meters[0].denominator, 4);
+    EXPECT_DOUBLE_EQ (score.timing.meters[1].beat, 6.0);
+    EXPECT_EQ (score.timing.meters[1].numerator, 6);
+    EXPECT_EQ (score.timing.meters[1].denominator, 8);
+}
+
+TEST (MidiParts, readsTheTempoMapAndTheResolutionOfTheFile)
+{
+    // The tempos sit in a track of their own; of two at one tick the later in the file holds.
+    static constexpr int division = 96;
+    Track tempos, tune;
+    tempos.tempo (0, 90).tempo (2 * division, 100).tempo (2 * division, 150);
+    tune.notes ({ { 1, 60, 0, division } });
+    const Score score = scoreOf (midiBytes ({ tempos, tune }, 1, division));
+
+    EXPECT_EQ (score.timing.ticksPerQuarter, division);
+    ASSERT_EQ (score.timing.tempos.size(), 2u);
+    EXPECT_DOUBLE_EQ (score.timing.tempos[0].beat, 0.0);
+    EXPECT_NEAR (score.timing.tempos[0].quartersPerMinute, 90.0, 1.0e-3);
+    EXPECT_DOUBLE_EQ (score.timing.tempos[1].beat, 2.0);
+    EXPECT_NEAR (score.timing.tempos[1].quartersPerMinute, 150.0, 1.0e-3);
 }
 
 TEST (MidiParts, namesTrackAsUtf8OnOneLine)
