@@ -58,12 +58,12 @@ struct ColumnPlace
 
 std::string jsonColumn (const Column& column, const ColumnPlace& place)
 {
-    return "{\"time\":" + jsonNumber (column.time) + ",\"beat\":" + jsonNumber (place.beat) +
-           ",\"bar\":" + std::to_string (place.bar + 1) + ",\"beats\":" + jsonNumber (place.beats) +
-           ",\"notes\":" + jsonArray (column.notes) + ",\"starts\":" + jsonArray (column.starts) +
-           ",\"frets\":" + jsonArray (column.shape.frets) + ",\"dropped\":" + jsonArray (column.dropped) +
-           ",\"refretted\":" + (column.refretted ? "true" : "false") +
-           ",\"chord\":" + (column.chords.empty() ? std::string ("null") : jsonString (column.chords.front())) + "}";
+    return "{\"time\":" + jsonNumber (column.time) + ",\"notes\":" + jsonArray (column.notes) +
+           ",\"starts\":" + jsonArray (column.starts) + ",\"frets\":" + jsonArray (column.shape.frets) +
+           ",\"dropped\":" + jsonArray (column.dropped) + ",\"refretted\":" + (column.refretted ? "true" : "false") +
+           ",\"chord\":" + (column.chords.empty() ? std::string ("null") : jsonString (column.chords.front())) +
+           ",\"beat\":" + jsonNumber (place.beat) + ",\"bar\":" + std::to_string (place.bar + 1) +
+           ",\"beats\":" + jsonNumber (place.beats) + "}";
 }
 /** Each column's onset in quarter notes and bar, and its length: until the next column, the last
     one until the part's last note ends. */
@@ -163,13 +163,12 @@ std::string tabJson (const std::vector<ArrangedPart>& parts, const Timing& timin
         const MidiPart& part = *arranged.part;
         out += std::string (p > 0 ? ",\n" : "\n") + "{\"track\":" + std::to_string (part.track) +
                ",\"channel\":" + std::to_string (part.channel) + stringChannels (part) +
-               ",\"name\":" + jsonString (part.name) + ",\"shift\":" + std::to_string (part.shift) +
-               ",\"tempo\":" + tempos + ",\"timeSignatures\":" + meters + ",\"columns\":[";
+               ",\"name\":" + jsonString (part.name) + ",\"shift\":" + std::to_string (part.shift) + ",\"columns\":[";
         const auto& columns = arranged.arrangement.columns;
         const auto places = placesOf (arranged, bars);
         for (size_t c = 0; c < columns.size(); ++c)
             out += (c > 0 ? ",\n" : "\n") + jsonColumn (columns[c], places[c]);
-        out += "]}";
+        out += "],\n\"tempo\":" + tempos + ",\"timeSignatures\":" + meters + "}";
         movement += arranged.arrangement.movement;
     }
     return out + "],\n\"movement\":" + std::to_string (movement) + "}\n";

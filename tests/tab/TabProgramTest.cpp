@@ -62,7 +62,7 @@ TEST (TabProgram, writesTextToStandardOutputAndOtherFormatsToAFile)
     EXPECT_EQ (toFile.status, 0);
     EXPECT_EQ (toFile.out, "");
     const juce::String written = juce::File (json).loadFileAsString();
-    EXPECT_TRUE (written.startsWith ("{\"tuning\":[38,45,50,55,59,64],")) << written;
+    EXPECT_TRUE (written.startsWith ("{\"version\":2,\"tuning\":[38,45,50,55,59,64],")) << written;
 
     const Outcome xml = run ({ "--format", "musicxml", "--track", "1", "--channel", "1", files.song });
     EXPECT_EQ (xml.status, 0);
