@@ -132,6 +132,11 @@ Comparison compare (const ReadScore& ours, const ReadScore& back, bool places)
     static constexpr int listed = 8;
     Comparison result;
     result.notes = ours.notes.size();
+    if (!back.error.empty())
+    {
+        result.differences = back.error;
+        return result;
+    }
     int shown = 0;
     const auto note = [&result, &shown] (const std::string& text)
     {
