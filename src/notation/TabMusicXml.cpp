@@ -18,8 +18,6 @@ constexpr long long mostMeasures = 20000;
 // Readers keep four voices on a staff; notes past them share the last voice, tied where they meet.
 constexpr size_t mostVoices = 4;
 
-constexpr int semitonesPerOctave = 12;
-
 // Notation programs count time on a grid of their own: MuseScore 480 ticks to the quarter note
 // (alphaTab 960). A file's ticks that divide that are written exactly; finer or other grids
 // (256, 384, 960 to the quarter) are rounded to it, by half a tick of it at the most.
@@ -216,31 +214,12 @@ struct Text
 
 using Texts = std::vector<Text>;
 
-/** Sharp spelling of a MIDI note: step, alteration and octave (MIDI 60 is C4). */
-struct Spelling
-{
-    const char* step;
-    bool sharp;
-    int octave;
-};
-
-Spelling spell (int pitch)
-{
-    static constexpr const char* steps[semitonesPerOctave]{
-        "C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"
-    };
-    static constexpr bool sharps[semitonesPerOctave]{ false, true,  false, true,  false, false,
-                                                      true,  false, true,  false, true,  false };
-    const int pc = ((pitch % semitonesPerOctave) + semitonesPerOctave) % semitonesPerOctave;
-    const int octave = (pitch - pc) / semitonesPerOctave - 1;
-    return { steps[pc], sharps[pc], octave };
-}
-
 std::string pitchXml (int pitch)
 {
-    const Spelling spelling = spell (pitch);
-    return std::string ("<pitch><step>") + spelling.step + "</step>" + (spelling.sharp ? "<alter>1</alter>" : "") +
-           "<octave>" + std::to_string (spelling.octave) + "</octave></pitch>";
+    const Spelling written = spelling (pitch, false);
+    return std::string ("<pitch><step>") + written.step + "</step>" +
+           (written.alter != 0 ? "<alter>" + std::to_string (written.alter) + "</alter>" : "") + "<octave>" +
+           std::to_string (written.octave) + "</octave></pitch>";
 }
 
 std::string typeXml (const NoteValue& value, const Ratio& ratio)
@@ -433,10 +412,11 @@ void firstAttributes (Texts& out, const Meter& meter, const Tuning& tuning, int 
     std::string tunings;
     for (size_t s = 0; s < numStrings; ++s)
     {
-        const Spelling spelling = spell (tuning[s]);
-        tunings += "<staff-tuning line=\"" + std::to_string (s + 1) + "\"><tuning-step>" + spelling.step +
-                   "</tuning-step>" + (spelling.sharp ? "<tuning-alter>1</tuning-alter>" : "") + "<tuning-octave>" +
-                   std::to_string (spelling.octave) + "</tuning-octave></staff-tuning>";
+        const Spelling written = spelling (tuning[s], false);
+        tunings += "<staff-tuning line=\"" + std::to_string (s + 1) + "\"><tuning-step>" + written.step +
+                   "</tuning-step>" +
+                   (written.alter != 0 ? "<tuning-alter>" + std::to_string (written.alter) + "</tuning-alter>" : "") +
+                   "<tuning-octave>" + std::to_string (written.octave) + "</tuning-octave></staff-tuning>";
     }
     // The divisions are the quarter note in divisions.
     out.push_back ({ "<attributes><divisions>", ticksPerQuarter,
