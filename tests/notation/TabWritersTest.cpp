@@ -370,9 +370,10 @@ TEST (TabMusicXml, tiesANoteAcrossTheBarLine)
     EXPECT_EQ (measuresOf (*root->getChildByName ("part")), (std::vector<std::string>{ "r:3 0/1:1~", "0/1:1~ r:3" }));
 }
 
-TEST (TabMusicXml, aStrumLastsAsLongAsTheLongestOfTheNotesItStrikes)
+TEST (TabMusicXml, eachNoteOfAStrumLastsAsLongAsItsOwnNote)
 {
-    // C3 for a quarter, then E3 10 ms later for a half note: one column at C3's onset.
+    // C3 for a quarter, then E3 10 ms later for a half note: one column at C3's onset, where the
+    // E3 keeps its half note in a voice of its own.
     MidiPart part;
     part.notes.push_back ({ 0.0, 0.5, 0.0, 1.0, 48 });
     part.notes.push_back ({ 0.01, 1.0, 0.02, 2.0, 52 });
@@ -382,7 +383,7 @@ TEST (TabMusicXml, aStrumLastsAsLongAsTheLongestOfTheNotesItStrikes)
     const auto root = parsedXml (tabMusicXml ({ { &part, arrangement } }, {}, standard, "test").document);
     ASSERT_NE (root, nullptr);
 
-    EXPECT_EQ (measuresOf (*root->getChildByName ("part")), (std::vector<std::string>{ "3/5:16+2/4 r:16" }));
+    EXPECT_EQ (measuresOf (*root->getChildByName ("part")), (std::vector<std::string>{ "2/4:2 r:2 | 3/5:1 r:3" }));
 }
 
 TEST (TabMusicXml, refusesMusicTooLongToWriteOut)
