@@ -69,7 +69,8 @@ inline constexpr Rect clearButton{ 966, 708, 120, 31 };
 inline constexpr Rect stringChannelsBox{ 575, 710, 230, 29 }; // between the release fade and the product line
 inline constexpr Rect outsideCaption{ 732, 535, 358, 29 }; // the painted caption the link lies over
 inline constexpr Rect firstFretCaption{ 412, 521, 200, 16 }; // above the first-fret slider
-inline constexpr Rect copyTabButton{ 770, 26, 90, 24 }, clearTabButton{ 866, 26, 90, 24 }; // beside "MIDI IN"
+inline constexpr Rect saveTabButton{ 674, 26, 90, 24 }, copyTabButton{ 770, 26, 90, 24 },
+                      clearTabButton{ 866, 26, 90, 24 }; // beside "MIDI IN"
 
 /** The tuning slider of string index i (0 = lowest), left to right. */
 constexpr Rect stringSlider (int i)

@@ -138,8 +138,9 @@ public:
     virtual void selectShape (int step) = 0;
     /** Empties every displayed note at once (the CLEAR button). */
     virtual void clearNotes() = 0;
-    /** The voicings shown so far as text tablature; forgetting them. */
+    /** The voicings shown so far as text tablature, or as a MusicXML score; forgetting them. */
     virtual juce::String playedTab() const = 0;
+    virtual juce::String playedMusicXml() const = 0;
     virtual void clearPlayedTab() = 0;
     /** The window took a click: typing plays on from here. */
     virtual void takeKeyboardFocus() = 0;

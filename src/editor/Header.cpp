@@ -1,24 +1,56 @@
 #include "editor/Header.h"
 
 #include "editor/Painting.h"
+#include "notation/WholeFile.h"
 
 namespace fretlumen
 {
 
 Header::Header (EditorHost& h, juce::Component& editor) : host (h)
 {
+    editor.addAndMakeVisible (saveTabButton);
     editor.addAndMakeVisible (copyTabButton);
     editor.addAndMakeVisible (clearTabButton);
+    saveTabButton.onClick = [this] { chooseWhereToSave(); };
     copyTabButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard (host.playedTab()); };
     clearTabButton.onClick = [this] { host.clearPlayedTab(); };
+    saveTabButton.setTooltip ("Save the voicings shown so far as text tablature (.txt) or MusicXML (.musicxml).");
     copyTabButton.setTooltip ("Copy the voicings shown so far to the clipboard as text tablature.");
     clearTabButton.setTooltip ("Forget the voicings shown so far; the next ones start a new tab.");
 }
 
 void Header::layOut (const DesignSpace& space)
 {
+    saveTabButton.setBounds (space.place (design::control::saveTabButton));
     copyTabButton.setBounds (space.place (design::control::copyTabButton));
     clearTabButton.setBounds (space.place (design::control::clearTabButton));
+}
+
+std::string Header::saveTab (const juce::File& file) const
+{
+    const bool musicXml = file.hasFileExtension ("musicxml;xml");
+    const juce::String document = musicXml ? host.playedMusicXml() : host.playedTab();
+    return tab::writeWholeFile (file.getFullPathName().toStdString(), document.toStdString());
+}
+
+void Header::chooseWhereToSave()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    chooser = std::make_unique<juce::FileChooser> ("Save the tab as text or MusicXML",
+                                                   folder.getChildFile ("fretlumen-tab.txt"), "*.txt;*.musicxml");
+    const int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                      juce::FileBrowserComponent::warnAboutOverwriting;
+    chooser->launchAsync (flags,
+                          [this] (const juce::FileChooser& chosen)
+                          {
+                              const juce::File file = chosen.getResult();
+                              if (file == juce::File())
+                                  return; // cancelled
+                              if (const std::string error = saveTab (file); !error.empty())
+                                  juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                                          "The tab was not saved",
+                                                                          juce::String::fromUTF8 (error.c_str()));
+                          });
 }
 
 void Header::paint (const PaintFrame& frame, Layer pass) const

@@ -1,7 +1,7 @@
 #pragma once
 
 // The header: the window's background and dividers, the logo and the name, the MIDI
-// activity light, and the buttons that copy or forget the tab of what was played.
+// activity light, and the buttons that save, copy or forget the tab of what was played.
 // Message thread only.
 
 #include "editor/EditorPart.h"
@@ -20,6 +20,10 @@ public:
     void paint (const PaintFrame&, Layer pass) const override;
     void layOut (const DesignSpace&) override;
 
+    /** Writes the played tab whole to the file, or leaves the file as it was: MusicXML for a
+        .musicxml or .xml file, text tab otherwise. Returns "" or what went wrong. */
+    std::string saveTab (const juce::File& file) const;
+
 private:
     friend struct ::FretlumenEditorTestAccess; // lets tests press the buttons
 
@@ -30,8 +34,12 @@ private:
     void activityLight (const PaintFrame&) const;
     void activityCaption (const PaintFrame&) const;
 
+    /** Asks where to save, then saves there and says so if that fails. */
+    void chooseWhereToSave();
+
     EditorHost& host;
-    juce::TextButton copyTabButton{ "COPY TAB" }, clearTabButton{ "CLEAR TAB" };
+    juce::TextButton saveTabButton{ "SAVE TAB" }, copyTabButton{ "COPY TAB" }, clearTabButton{ "CLEAR TAB" };
+    std::unique_ptr<juce::FileChooser> chooser; // open while the chooser is shown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Header)
 };

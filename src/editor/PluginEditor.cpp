@@ -147,6 +147,13 @@ juce::String FretlumenEditor::playedTab() const
     return juce::String::fromUTF8 (fretlumen::tab::playedTab (displayModel.history(), processorRef.tuning()).c_str());
 }
 
+juce::String FretlumenEditor::playedMusicXml() const
+{
+    const std::string software = std::string ("FRETLUMEN ") + JucePlugin_VersionString;
+    return juce::String::fromUTF8 (
+        fretlumen::tab::playedMusicXml (displayModel.history(), processorRef.tuning(), software).c_str());
+}
+
 //==============================================================================
 bool FretlumenEditor::keyPressed (const juce::KeyPress& key)
 {

@@ -56,6 +56,7 @@ private:
     void selectShape (int step) override;
     void clearNotes() override;
     juce::String playedTab() const override;
+    juce::String playedMusicXml() const override;
     void clearPlayedTab() override { displayModel.clearHistory(); }
     void takeKeyboardFocus() override { grabKeyboardFocus(); }
 

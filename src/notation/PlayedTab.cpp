@@ -1,6 +1,7 @@
 #include "notation/PlayedTab.h"
 
 #include "notation/Score.h"
+#include "notation/TabMusicXml.h"
 #include "notation/TabText.h"
 
 #include <algorithm>
@@ -10,26 +11,35 @@ namespace fretlumen::tab
 
 namespace
 {
-constexpr double beatsPerSecond = 2.0; // MIDI's default tempo, 120 beats a minute
+constexpr double beatsPerSecond = 2.0;  // MIDI's default tempo, 120 beats a minute
 constexpr double lastNoteSeconds = 1.0; // how long the notes of the last column are taken to sound
+
+// Playing in the editor keeps no beat: its MusicXML counts sixteenth notes at the default tempo.
+constexpr int playedTicksPerQuarter = 4;
 
 bool sounds (const Column& column, int note)
 {
     return std::binary_search (column.notes.begin(), column.notes.end(), note);
 }
-} // namespace
 
-std::string playedTab (const std::vector<Column>& columns, const Tuning& tuning)
+/** The played columns as one part, timed in seconds from the first. */
+struct PlayedPart
 {
+    MidiPart part;
+    Arrangement arrangement;
+};
+
+PlayedPart playedPart (const std::vector<Column>& columns)
+{
+    PlayedPart played;
+    MidiPart& part = played.part;
+    Arrangement& arrangement = played.arrangement;
+    part.name = "Played in FRETLUMEN";
     if (columns.empty())
-        return "Nothing played yet.\n";
+        return played;
 
     const double origin = columns.front().time;
     const auto seconds = [origin] (double ms) { return (ms - origin) / 1000.0; };
-
-    MidiPart part;
-    part.name = "Played in FRETLUMEN";
-    Arrangement arrangement;
 
     for (size_t i = 0; i < columns.size(); ++i)
     {
@@ -58,7 +68,24 @@ std::string playedTab (const std::vector<Column>& columns, const Tuning& tuning)
         arrangement.columns.push_back (std::move (column));
     }
 
-    return tabText ({ ArrangedPart{ &part, std::move (arrangement) } }, {}, tuning);
+    return played;
+}
+} // namespace
+
+std::string playedTab (const std::vector<Column>& columns, const Tuning& tuning)
+{
+    if (columns.empty())
+        return "Nothing played yet.\n";
+    const PlayedPart played = playedPart (columns);
+    return tabText ({ ArrangedPart{ &played.part, played.arrangement } }, {}, tuning);
+}
+
+std::string playedMusicXml (const std::vector<Column>& columns, const Tuning& tuning, const std::string& software)
+{
+    const PlayedPart played = playedPart (columns);
+    Timing timing;
+    timing.ticksPerQuarter = playedTicksPerQuarter;
+    return tabMusicXml ({ ArrangedPart{ &played.part, played.arrangement } }, timing, tuning, software).document;
 }
 
 } // namespace fretlumen::tab

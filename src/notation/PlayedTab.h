@@ -16,4 +16,8 @@ namespace fretlumen::tab
     120 beats a minute in 4/4, as the playing had no tempo of its own. */
 std::string playedTab (const std::vector<Column>& columns, const Tuning& tuning);
 
+/** The same columns as a MusicXML score, onsets and lengths rounded to sixteenth notes at that
+    tempo; an empty bar when nothing was played. */
+std::string playedMusicXml (const std::vector<Column>& columns, const Tuning& tuning, const std::string& software);
+
 } // namespace fretlumen::tab

@@ -28,6 +28,8 @@ struct FretlumenEditorTestAccess
     static juce::Slider& firstFretSlider (Editor& e) { return e.panel.firstFretSlider; }
     static juce::Slider& stringSlider (Editor& e, int i) { return e.panel.stringSliders[(size_t)i]; }
     static fretlumen::EditorLookAndFeel& lookAndFeel (Editor& e) { return e.lookAndFeel; }
+    static juce::TextButton& saveTabButton (Editor& e) { return e.header.saveTabButton; }
+    static std::string saveTab (const Editor& e, const juce::File& file) { return e.header.saveTab (file); }
     static juce::TextButton& copyTabButton (Editor& e) { return e.header.copyTabButton; }
     static juce::TextButton& clearTabButton (Editor& e) { return e.header.clearTabButton; }
     static fretlumen::CaptionLink& outsideLink (Editor& e) { return e.neck.outsideLink; }

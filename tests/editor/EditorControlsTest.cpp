@@ -570,6 +570,45 @@ TEST_F (EditorTest, TheTabOfWhatWasPlayedIsCopiedAndForgottenByItsTwoButtons)
     EXPECT_TRUE (A::model (*editor).history().empty());
 }
 
+TEST_F (EditorTest, SaveTabWritesWhatCopyTabCopiesOrMusicXmlAndAFailedSaveLeavesTheOldFile)
+{
+    press ({ 48, 52, 55 });
+    tick();
+    release ({ 48, 52, 55 });
+    tick();
+    const auto& save = A::saveTabButton (*editor);
+    EXPECT_TRUE (save.isVisible() && save.getParentComponent() == editor.get());
+    EXPECT_EQ (save.getButtonText(), "SAVE TAB");
+    EXPECT_FALSE (save.getBounds().isEmpty());
+    EXPECT_FALSE (save.getBounds().intersects (A::copyTabButton (*editor).getBounds())) << "beside COPY TAB";
+
+    const juce::TemporaryFile folderName;
+    const juce::File folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const juce::File text = folder.getChildFile ("tab.txt");
+    ASSERT_EQ (A::saveTab (*editor, text), "");
+    click (A::copyTabButton (*editor));
+    EXPECT_EQ (text.loadFileAsString(), juce::SystemClipboard::getTextFromClipboard());
+
+    const juce::File score = folder.getChildFile ("tab.musicxml");
+    ASSERT_EQ (A::saveTab (*editor, score), "");
+    const auto xml = juce::parseXML (score);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("score-partwise"));
+    EXPECT_TRUE (score.loadFileAsString().contains ("<string>5</string><fret>3</fret>")) << "the C on the A string";
+
+    // A file that may not be written keeps what it held.
+    const juce::File kept = folder.getChildFile ("kept.txt");
+    kept.replaceWithText ("the old tab");
+    kept.setReadOnly (true);
+    EXPECT_EQ (A::saveTab (*editor, kept),
+               "cannot write '" + kept.getFullPathName().toStdString() + "': Permission denied");
+    EXPECT_EQ (kept.loadFileAsString(), "the old tab");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3) << "no temporary file is left";
+    kept.setReadOnly (false);
+    folder.deleteRecursively();
+}
+
 TEST (OutsideCaption, countsInTheSingularForOne)
 {
     EXPECT_EQ (fretlumen::outsideCaption (1), "1 position outside this view");
