@@ -140,7 +140,7 @@ TEST (TabProgram, writesAMidiGuitarsStringChannelsAsPlayedInEveryFormat)
     EXPECT_NE (json.out.find ("{\"track\":1,\"channel\":3,\"channels\":[3,4,5,6,7,8],\"name\":\"Guitar\""),
                std::string::npos)
         << json.out;
-    EXPECT_NE (json.out.find ("\"frets\":[-1,3,5,5,5,3],\"dropped\":[],\"refretted\":false,\"chord\":\"C major\"}"),
+    EXPECT_NE (json.out.find ("\"frets\":[-1,3,5,5,5,3],\"dropped\":[],\"refretted\":false,\"chord\":\"C major\","),
                std::string::npos)
         << json.out;
     EXPECT_NE (json.out.find ("\"notes\":[30,64],\"starts\":[30,64],\"frets\":[-1,-1,-1,9,-1,-1],\"dropped\":[30]"),
