@@ -624,6 +624,7 @@ Choice chooseNaturally (const std::vector<Step>& steps, const Tuning& tuning, co
         }
         for (const Shape& shape : *column.voicings)
             column.keys.push_back (heldStrings (shape, steps[i].held, tuning));
+        column.struck = steps[i].moment->starts;
         if (i > 0)
             for (const Shape& shape : *columns[i - 1].voicings)
                 column.keysBefore.push_back (heldStrings (shape, steps[i].held, tuning));

@@ -28,7 +28,7 @@ struct Traits
     Shape shape;
     int lowest = 0; // lowest and highest fretted fret; 0 when nothing is fretted
     int highest = 0;
-    int opensByChoice = 0; // open strings whose note could be fretted elsewhere
+    int opensByChoice = 0; // open strings struck whose note could be fretted elsewhere
     Cost ownCost = 0;      // what the voicing costs wherever the hand sits
 
     bool fretted() const { return highest > 0; }
@@ -51,11 +51,11 @@ bool frettable (int note, int openString, const Tuning& tuning)
     return false;
 }
 
-Traits traitsOf (const Shape& shape, const Tuning& tuning, const FingeringWeights& w)
+Traits traitsOf (const Shape& shape, const std::vector<int>& struck, const Tuning& tuning, const FingeringWeights& w)
 {
     Traits t;
     t.shape = shape;
-    int firstPlayed = -1, lastPlayed = -1, played = 0;
+    int firstStruck = -1, lastStruck = -1, played = 0, struckStrings = 0;
     int lowestNote = std::numeric_limits<int>::max(), rootString = 0;
     for (int s = 0; s < numStrings; ++s)
     {
@@ -63,10 +63,15 @@ Traits traitsOf (const Shape& shape, const Tuning& tuning, const FingeringWeight
         if (fret < 0)
             continue;
         ++played;
-        if (firstPlayed < 0)
-            firstPlayed = s;
-        lastPlayed = s;
         const int note = tuning[(size_t)s] + fret;
+        const bool isStruck = std::binary_search (struck.begin(), struck.end(), note);
+        if (isStruck)
+        {
+            if (firstStruck < 0)
+                firstStruck = s;
+            lastStruck = s;
+            ++struckStrings;
+        }
         if (note < lowestNote)
         {
             lowestNote = note;
@@ -77,13 +82,13 @@ Traits traitsOf (const Shape& shape, const Tuning& tuning, const FingeringWeight
             t.lowest = t.highest == 0 ? fret : std::min (t.lowest, fret);
             t.highest = std::max (t.highest, fret);
         }
-        else if (frettable (note, s, tuning))
+        else if (isStruck && frettable (note, s, tuning))
         {
             ++t.opensByChoice;
         }
     }
 
-    const int gaps = played > 0 ? lastPlayed - firstPlayed + 1 - played : 0;
+    const int gaps = struckStrings > 0 ? lastStruck - firstStruck + 1 - struckStrings : 0;
     t.ownCost = (Cost)w.gap * gaps;
     if (played >= 2)
         t.ownCost += (Cost)w.rootString * std::max (0, rootString - lastRootString);
@@ -195,7 +200,7 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
         const FingeringColumn& column = columns[i];
         const auto& voicings = *column.voicings;
         // Real music repeats its chords: the same voicings as before need no new look.
-        const bool repeated = i > 0 && *columns[i - 1].voicings == voicings;
+        const bool repeated = i > 0 && *columns[i - 1].voicings == voicings && columns[i - 1].struck == column.struck;
         if (repeated)
         {
             now = before;
@@ -204,7 +209,7 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
         {
             now.clear();
             for (const Shape& shape : voicings)
-                now.push_back (traitsOf (shape, tuning, w));
+                now.push_back (traitsOf (shape, column.struck, tuning, w));
             pitchesOf (voicings.front(), tuning, notesNow);
         }
 

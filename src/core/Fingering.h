@@ -31,12 +31,12 @@ struct FingeringWeights
     /** A chord spread over five frets, which needs a stretch beyond one finger per fret. */
     int stretch = 24;
 
-    /** An open string where the note could be fretted, per fret the hand sits above the first
-        position: open strings belong to the first position, and in the middle of a fretted
-        line higher up a guitarist frets the note. */
+    /** An open string struck where the note could be fretted, per fret the hand sits above the
+        first position: open strings belong to the first position, and in the middle of a
+        fretted line higher up a guitarist frets the note. One that rings on costs nothing. */
     int openAway = 6;
 
-    /** An unplayed string between two played ones: it has to be damped inside a strum. */
+    /** An unstruck string between two struck together: it has to be damped inside a strum. */
     int gap = 24;
 
     /** Each string the lowest note of a chord lies above the A string: chords and power chords
@@ -62,6 +62,9 @@ struct FingeringColumn
 
     /** The same for each voicing of the column before (empty for the first column). */
     std::vector<std::uint32_t> keysBefore;
+
+    /** The notes struck here, ascending; the others sound on from before. */
+    std::vector<int> struck;
 };
 
 /** The index of the voicing chosen in each column: the least total cost over the part. */

@@ -134,6 +134,32 @@ TEST (NaturalFingering, usesOpenStringsInTheFirstPositionAndFretsThemHigherUp)
     }
 }
 
+TEST (NaturalFingering, anOpenBassRingsOnUnderAMelodyHigherUp)
+{
+    // A2 held under E4 G4 A4 B4 C5 B4: the open A string drones while the hand plays the
+    // melody in one position up the neck.
+    std::vector<TimedNote> notes{ { 0, 6, 45 } };
+    const Notes melody{ 64, 67, 69, 71, 72, 71 };
+    for (size_t i = 0; i < melody.size(); ++i)
+        notes.push_back ({ (double)i, i + 1.0, melody[i] });
+    const Arrangement arranged = arrange (notes, standard, Fingering::natural);
+
+    ASSERT_EQ (arranged.columns.size(), melody.size());
+    int lo = highestFret, hi = 0;
+    for (const auto& column : arranged.columns)
+    {
+        EXPECT_EQ (column.shape.frets[1], 0) << column.shape.tab();
+        for (size_t s = 2; s < column.shape.frets.size(); ++s)
+            if (column.shape.frets[s] >= 0)
+            {
+                lo = std::min (lo, column.shape.frets[s]);
+                hi = std::max (hi, column.shape.frets[s]);
+            }
+    }
+    EXPECT_GE (lo, 1);
+    EXPECT_LE (hi - lo, maxSpan - 1); // one position, one finger a fret
+}
+
 TEST (NaturalFingering, aLoneNoteSitsInTheFirstPosition)
 {
     EXPECT_EQ (tabsOf (played ({ { 60 } })), (Tabs{ "x  x  x  x  1  x" }));
