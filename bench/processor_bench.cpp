@@ -85,8 +85,9 @@ void processBlock (benchmark::State& state)
     // blocks keeps the ring from filling, and stays out of the figure.
     for (auto _ : state)
     {
+        auto blockMidi = midi; // the processor passes no MIDI on: each block empties its buffer
         const auto start = std::chrono::steady_clock::now();
-        processor.processBlock (audio, midi);
+        processor.processBlock (audio, blockMidi);
         const auto end = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize (audio.getReadPointer (0));
         state.SetIterationTime (std::chrono::duration<double> (end - start).count());
