@@ -51,7 +51,19 @@ void NoteTracker::refreshNote (int note, double time)
         return;
 
     const auto n = (size_t)note;
-    bool sounding = false, keyed = false;
+    bool sounding = false;
+
+    if (stringBase == strings::off) // every channel a keyboard: the first one that holds the note decides
+    {
+        for (size_t c = 0; c < down.size() && !sounding; ++c)
+            sounding = down[c][n] > 0 || sustained[c][n];
+
+        refresh (visuals[n], sounding, time);
+        keyboard[n] = visuals[n];
+        return;
+    }
+
+    bool keyed = false;
 
     for (size_t c = 0; c < down.size(); ++c)
     {
@@ -104,8 +116,13 @@ void NoteTracker::refreshAll (double time)
     {
         const bool keyed = keyPressed[n] != 0 || keyKept[n] != 0;
         refresh (visuals[n], keyed || pressed[n] != 0 || kept[n] != 0, time);
-        refresh (keyboard[n], keyed, time);
+
+        if (stringBase != strings::off)
+            refresh (keyboard[n], keyed, time);
     }
+
+    if (stringBase == strings::off)
+        keyboard = visuals;
 
     for (size_t c = 0; c < voices.size(); ++c)
         refreshVoice (c, time);

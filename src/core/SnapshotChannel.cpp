@@ -28,22 +28,48 @@ void SnapshotChannel::push (int slot, const Voice& voice)
     writeIndex.store (write + 1, std::memory_order_release);
 }
 
-void SnapshotChannel::publish (const Snapshot& notes, const Snapshot& keyboard, const Voices& voices)
+void SnapshotChannel::mirrorNote (size_t slot, const NoteVisual& visual)
+{
+    mirrorHeld[slot].store (visual.held);
+    mirrorReleasedAt[slot].store (visual.releasedAt);
+    push ((int)slot, { -1, visual.held, visual.releasedAt, 0.0 });
+}
+
+void SnapshotChannel::publish (const Snapshot& notes, const Snapshot* keyboard, const Voices& voices)
 {
     sequence.fetch_add (1); // odd: the mirror is being written
 
-    for (size_t n = 0; n < noteSlots; ++n)
-    {
-        const auto& visual = n < (size_t)numNotes ? notes[n] : keyboard[n - numNotes];
-        auto& mirrored = n < (size_t)numNotes ? published.notes[n] : published.keyboard[n - numNotes];
+    const bool same = keyboard == nullptr;
+    // When the keyboard notes stop being the notes, the reader holds the notes in their
+    // place: every entry goes out once.
+    const bool resend = !same && publishedKeyboardIsNotes;
 
-        if (visual == mirrored)
+    if (same != publishedKeyboardIsNotes)
+    {
+        publishedKeyboardIsNotes = same;
+        mirrorKeyboardIsNotes.store (same);
+        push (sameSlot, { -1, same, -1.0, 0.0 });
+    }
+
+    for (size_t n = 0; n < (size_t)numNotes; ++n)
+    {
+        if (notes[n] == published.notes[n])
             continue;
 
-        mirrored = visual;
-        mirrorHeld[n].store (visual.held);
-        mirrorReleasedAt[n].store (visual.releasedAt);
-        push ((int)n, { -1, visual.held, visual.releasedAt, 0.0 });
+        published.notes[n] = notes[n];
+        mirrorNote (n, notes[n]);
+    }
+
+    if (!same) // the keyboard half, scanned only while it is a picture of its own
+    {
+        for (size_t n = 0; n < (size_t)numNotes; ++n)
+        {
+            if (!resend && (*keyboard)[n] == published.keyboard[n])
+                continue;
+
+            published.keyboard[n] = (*keyboard)[n];
+            mirrorNote (n + (size_t)numNotes, (*keyboard)[n]);
+        }
     }
 
     for (size_t c = 0; c < voices.size(); ++c)
@@ -77,11 +103,27 @@ bool SnapshotChannel::read (Picture& out)
         const NoteVisual visual{ change.voice.held, change.voice.releasedAt };
 
         if (slot < (size_t)numNotes)
+        {
             out.notes[slot] = visual;
+
+            if (readKeyboardIsNotes)
+                out.keyboard[slot] = visual;
+        }
         else if (slot < noteSlots)
+        {
             out.keyboard[slot - numNotes] = visual;
+        }
+        else if (change.slot == sameSlot)
+        {
+            readKeyboardIsNotes = change.voice.held;
+
+            if (readKeyboardIsNotes)
+                out.keyboard = out.notes;
+        }
         else
+        {
             out.voices[slot - noteSlots] = change.voice;
+        }
     }
 
     readIndex.store (read, std::memory_order_release);
@@ -100,12 +142,16 @@ bool SnapshotChannel::read (Picture& out)
             continue;
 
         Picture copy;
+        const bool same = mirrorKeyboardIsNotes.load();
 
         for (size_t n = 0; n < (size_t)numNotes; ++n)
-        {
             copy.notes[n] = { mirrorHeld[n].load(), mirrorReleasedAt[n].load() };
-            copy.keyboard[n] = { mirrorHeld[n + numNotes].load(), mirrorReleasedAt[n + numNotes].load() };
-        }
+
+        if (same)
+            copy.keyboard = copy.notes;
+        else
+            for (size_t n = 0; n < (size_t)numNotes; ++n)
+                copy.keyboard[n] = { mirrorHeld[n + numNotes].load(), mirrorReleasedAt[n + numNotes].load() };
 
         for (size_t c = 0; c < copy.voices.size(); ++c)
             copy.voices[c] = { mirrorVoiceNote[c].load(), mirrorVoiceHeld[c].load(), mirrorVoiceReleasedAt[c].load(),
@@ -114,6 +160,7 @@ bool SnapshotChannel::read (Picture& out)
         if (sequence.load() == before)
         {
             out = copy;
+            readKeyboardIsNotes = same;
             return true;
         }
     }

@@ -35,10 +35,11 @@ public:
     //==============================================================================
     /** Audio thread only. Copies every note and voice that differs from the mirror into
         the mirror and queues it in the ring (a change that finds the ring full is carried
-        by the mirror alone). Never blocks, allocates or waits. */
-    void publish (const Snapshot& notes, const Snapshot& keyboard, const Voices& voices);
+        by the mirror alone). A null keyboard says that the keyboard notes are the notes
+        (no string channels), which spares their scan. Never blocks, allocates or waits. */
+    void publish (const Snapshot& notes, const Snapshot* keyboard, const Voices& voices);
     /** Audio thread only: a source without string channels, its notes all keyboard notes. */
-    void publish (const Snapshot& visuals) { publish (visuals, visuals, Voices{}); }
+    void publish (const Snapshot& visuals) { publish (visuals, nullptr, Voices{}); }
 
     /** Audio thread only: how many clear requests have been made so far, and whether
         the last of them has been carried out. */
@@ -68,8 +69,9 @@ public:
 
 private:
     // One changed entry: a note of the notes (slot = note) or of the keyboard notes
-    // (numNotes + note), or a channel's voice (voiceSlot + channel index); a note change uses
-    // held and releasedAt of the voice only.
+    // (numNotes + note), a channel's voice (voiceSlot + channel index), or whether the
+    // keyboard notes are the notes (sameSlot, in held); a note change uses held and
+    // releasedAt of the voice only.
     struct Change
     {
         int slot = 0;
@@ -79,8 +81,10 @@ private:
     static constexpr std::uint32_t ringMask = ringSize - 1;
     static constexpr size_t noteSlots = 2 * numNotes; // notes, then keyboard notes
     static constexpr int voiceSlot = (int)noteSlots;
+    static constexpr int sameSlot = voiceSlot + numChannels;
 
     void push (int slot, const Voice& voice);
+    void mirrorNote (size_t slot, const NoteVisual& visual);
 
     // The mirror: written by the audio thread, read by the consumer; sequentially
     // consistent stores and loads, bracketed by the sequence counter.
@@ -90,10 +94,15 @@ private:
     std::array<std::atomic<bool>, numChannels> mirrorVoiceHeld{};
     std::array<std::atomic<double>, numChannels> mirrorVoiceReleasedAt{};
     std::array<std::atomic<double>, numChannels> mirrorVoiceBend{};
+    std::atomic<bool> mirrorKeyboardIsNotes{ true }; // the keyboard half of the mirror is unused
 
     // The audio thread's plain copy of what the mirror holds (it is the mirror's only
     // writer), so that finding the changes needs no atomic loads. Audio thread only.
     Picture published{};
+    bool publishedKeyboardIsNotes = true;
+
+    // The consumer's own: the ring last said that the keyboard notes are the notes.
+    bool readKeyboardIsNotes = true;
 
     // Ring slots: plain data, written by the producer before its release store of
     // writeIndex, read by the consumer after its acquire load of it.

@@ -175,7 +175,9 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 void FretlumenProcessor::publish()
 {
-    snapshots.publish (tracker.visuals, tracker.keyboard, tracker.voices);
+    // Without string channels the keyboard notes are the notes: the channel need not scan them.
+    snapshots.publish (tracker.visuals, tracker.stringBase == fretlumen::strings::off ? nullptr : &tracker.keyboard,
+                       tracker.voices);
 }
 
 double FretlumenProcessor::getTailLengthSeconds() const

@@ -58,9 +58,11 @@ bool consistent (const fretlumen::Picture& p)
     return true;
 }
 
-void publish (fretlumen::SnapshotChannel& channel, const fretlumen::NoteTracker& tracker)
+/** Every other block with the keyboard notes as a picture of their own (they equal the
+    notes here, with no string channels), so that both ways of publishing them race. */
+void publish (fretlumen::SnapshotChannel& channel, const fretlumen::NoteTracker& tracker, bool keyboardOfItsOwn)
 {
-    channel.publish (tracker.visuals, tracker.keyboard, tracker.voices);
+    channel.publish (tracker.visuals, keyboardOfItsOwn ? &tracker.keyboard : nullptr, tracker.voices);
 }
 
 struct AudioSide
@@ -70,21 +72,22 @@ struct AudioSide
 
     void block (const std::vector<std::vector<std::uint8_t>>& events, double time)
     {
+        const bool own = ((int)time % 2) != 0;
         const auto requested = channel.clearRequests();
 
         if (!channel.clearsDone (requested))
         {
             tracker.reset();
-            publish (channel, tracker);
+            publish (channel, tracker, own);
             channel.acknowledgeClears (requested);
         }
 
-        publish (channel, tracker);
+        publish (channel, tracker, own);
 
         for (const auto& e : events)
         {
             fretlumen::feed (tracker, e.data(), (int)e.size(), time);
-            publish (channel, tracker);
+            publish (channel, tracker, own);
         }
     }
 };

@@ -248,6 +248,12 @@ TEST_F (PreparedProcessor, stringModeReachesTheEditorWithEachStringsNoteAndBend)
     p.set ("stringChannels", 0.0f); // other channels now: the display empties at once
     EXPECT_TRUE (p.readSnapshot (out));
     EXPECT_TRUE (out == fretlumen::Picture{});
+
+    // Off again: every channel is keyboard input, string mode's keyboard notes forgotten.
+    runBlock (p, { noteOn (1, 67), noteOn (7, 60) });
+    EXPECT_TRUE (p.readSnapshot (out));
+    EXPECT_EQ (heldNotes (out.keyboard), (std::vector<int>{ 60, 67 }));
+    EXPECT_TRUE (out.keyboard == out.notes);
 }
 
 TEST_F (PreparedProcessor, emptyBlockPublishesNothingNew)
