@@ -109,6 +109,14 @@ TEST_F (StringModeTest, theNeckShowsTheStringsAsPlayedAndNoSuggestion)
     EXPECT_FALSE (markerAt (image, fretX (0), 3));
     const juce::Rectangle<int> lowStringX (64, 457, 24, 28);
     EXPECT_GT (countNear (image, lowStringX, fretlumen::stone), 0) << "the low E string is not sounding";
+
+    // All positions is for keyboard input: the strings stay as played, G4 not at fret 8 of B.
+    processor.set ("view", 1.0f);
+    tick();
+    EXPECT_TRUE (model().shown().empty());
+    const auto everyPosition = picture();
+    EXPECT_TRUE (markerAt (everyPosition, fretX (3), 5));
+    EXPECT_FALSE (markerAt (everyPosition, fretX (8), 4));
 }
 
 TEST_F (StringModeTest, eventsOnStringChannelsAsTheEditorShowsThem)
