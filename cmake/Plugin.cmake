@@ -16,6 +16,17 @@ set(FRETLUMEN_JUCE_UNUSED
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0)
 
+# Debian's JUCE uses the system's zlib, libpng and libjpeg, which its CMake helpers
+# link only on Linux; the Windows build brings static ones (scripts/build-windows.sh).
+if(WIN32 AND NOT FRETLUMEN_JUCE_DIR)
+    set(ZLIB_USE_STATIC_LIBS ON)
+    find_package(ZLIB REQUIRED)
+    find_package(PNG REQUIRED)
+    find_package(JPEG REQUIRED)
+    target_link_libraries(juce_core INTERFACE ZLIB::ZLIB)
+    target_link_libraries(juce_graphics INTERFACE PNG::PNG JPEG::JPEG)
+endif()
+
 set(FRETLUMEN_LV2_URI "https://tamberlune.audio/plugins/fretlumen")
 
 juce_add_plugin(FRETLUMEN

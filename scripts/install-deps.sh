@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages FRETLUMEN needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build] [test] [package]   (default: build)
+# Usage: scripts/install-deps.sh [build] [test] [package] [windows]   (default: build)
 set -euo pipefail
 
 build_packages=(
@@ -28,6 +28,15 @@ command -v npm > /dev/null || test_packages+=(nodejs npm)
 package_packages=(dpkg-dev file)
 package_test_packages=(lintian)
 
+# scripts/build-windows.sh: the cross compiler, Windows' zlib, the tools that fetch
+# and unpack Debian's sources of the other libraries, wine for JUCE's build helpers
+# and the tests, and NSIS for the installer.
+windows_packages=(
+    cmake make juce-modules-source libgtest-dev
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
+    wine wine64 xvfb xauth nsis
+)
+
 wanted=()
 for group in "${@:-build}"; do
     case "$group" in
@@ -35,7 +44,8 @@ for group in "${@:-build}"; do
         test)  wanted+=("${build_packages[@]}" "${test_packages[@]}")
                wanted+=("${package_packages[@]}" "${package_test_packages[@]}") ;;
         package) wanted+=("${package_packages[@]}") ;;
-        *) echo "install-deps: unknown group '$group' (use build, test or package)" >&2; exit 2 ;;
+        windows) wanted+=("${windows_packages[@]}") ;;
+        *) echo "install-deps: unknown group '$group' (use build, test, package or windows)" >&2; exit 2 ;;
     esac
 done
 

@@ -251,11 +251,72 @@ class NumberReader final
 public:
     static double read (std::string_view text)
     {
+#if JUCE_MINGW
+        return readWithJucesMinGwParser (text);
+#else
         NumberReader reader (text);
         return reader.readDouble();
+#endif
     }
 
 private:
+#if JUCE_MINGW
+    /*  Under MinGW, JUCE has no strtod_l and reads numbers with a parser of its
+        own, which differs from the steps below on extreme forms (zeros after the
+        point are no significant digits; the first digit past the eighteenth
+        rounds). The reader hands the number to that parser, so it reads what
+        JUCE reads there, keeping both departures: the white space skipped is
+        ASCII, and an exponent of more than nine digits becomes nine nines, past
+        every double, before JUCE's int could overflow on it. */
+    static double readWithJucesMinGwParser (std::string_view text)
+    {
+        static constexpr std::size_t longestExponent = 9;
+        std::size_t pos = 0;
+
+        while (pos < text.size() && isSpace (text[pos]))
+            ++pos;
+
+        // Every character the parser can read; it stops at the first it cannot.
+        std::string number;
+
+        for (; pos < text.size(); ++pos)
+        {
+            const auto c = text[pos];
+
+            if (!(isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' || c == '-'))
+                break;
+
+            number += c;
+        }
+
+        // The exponent follows the sign, the digits and one point.
+        std::size_t p = number.empty() || number[0] == '+' || number[0] == '-' ? 1 : 0;
+        bool pointFound = false;
+
+        for (; p < number.size() && (isDigit (number[p]) || (!pointFound && number[p] == '.')); ++p)
+            pointFound = pointFound || number[p] == '.';
+
+        if (p < number.size() && isEither (number[p], 'e'))
+        {
+            p += p + 1 < number.size() && (number[p + 1] == '+' || number[p + 1] == '-') ? 2 : 1;
+
+            while (p < number.size() && number[p] == '0')
+                ++p;
+
+            auto end = p;
+
+            while (end < number.size() && isDigit (number[end]))
+                ++end;
+
+            if (end - p > longestExponent)
+                number.replace (p, end - p, longestExponent, '9');
+        }
+
+        auto start = juce::CharPointer_UTF8 (number.c_str());
+        return juce::CharacterFunctions::readDoubleValue (start);
+    }
+#endif
+
     explicit NumberReader (std::string_view t) : text (t) {}
 
     static constexpr int maxSignificantDigits = 18; // JUCE's 17 plus one for rounding

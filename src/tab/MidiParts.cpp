@@ -171,7 +171,9 @@ std::string cleanName (const juce::uint8* bytes, int length)
         const bool nonCharacter = c >= firstNonCharacter && c <= lastNonCharacter;
         name += (control || nonCharacter) ? juce::juce_wchar (' ') : c;
     }
-    return name.trim().toStdString();
+    // Controls are spaces by now; trimming only those keeps the name the same on every
+    // platform (JUCE's trim asks the C library, which on Windows also drops U+00A0).
+    return name.trimCharactersAtStart (" ").trimCharactersAtEnd (" ").toStdString();
 }
 
 std::string trackName (const juce::MidiMessageSequence& track)

@@ -11,8 +11,8 @@
 #include <vector>
 #include <memory>
 
-#if JUCE_LINUX
-// JUCE's own message-queue step (Linux); lets a test deliver asynchronous
+#if JUCE_LINUX || JUCE_WINDOWS
+// JUCE's own message-queue step (Linux and Windows); lets a test deliver asynchronous
 // notifications such as a button click posted by triggerClick(). JUCE 7.0.6
 // moved it into juce::detail.
 #if JUCE_VERSION >= 0x070006
@@ -96,8 +96,18 @@ protected:
     /** Delivers pending asynchronous messages (posted clicks, combo-box changes). */
     static void deliverMessages()
     {
-#if JUCE_LINUX
-        static constexpr int enough = 1000; // bounds the loop should something keep posting
+#if JUCE_LINUX || JUCE_WINDOWS
+        static constexpr int enough = 1000; // bounds the loops should something keep posting
+
+        // First until a marker posted behind them has run: JUCE's queue keeps its order.
+        // An empty system queue is no proof: on Windows, JUCE wakes the system queue only
+        // for the first message of a batch, and the timer thread may have queued one and
+        // not yet woken it. Then whatever the handlers posted in turn.
+        const auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+
+        for (int i = 0; i < enough && !*delivered; ++i)
+            juceMessageQueue::dispatchNextMessageOnSystemQueue (false);
 
         for (int i = 0; i < enough && juceMessageQueue::dispatchNextMessageOnSystemQueue (true); ++i)
         {

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <new>
 
+#if JUCE_WINDOWS
+#include <malloc.h>
+#endif
+
 namespace
 {
 thread_local bool counting = false;
@@ -20,14 +24,33 @@ void* allocate (std::size_t size)
     throw std::bad_alloc();
 }
 
+// Windows' C runtime has no aligned_alloc; its aligned blocks have a free of their own.
+#if JUCE_WINDOWS
+void* alignedBlock (std::size_t size, std::size_t align)
+{
+    return _aligned_malloc (size == 0 ? 1 : size, align);
+}
+void freeAligned (void* p)
+{
+    _aligned_free (p);
+}
+#else
+void* alignedBlock (std::size_t size, std::size_t align)
+{
+    return std::aligned_alloc (align, (size + align - 1) / align * align);
+}
+void freeAligned (void* p)
+{
+    std::free (p);
+}
+#endif
+
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     if (counting)
         ++allocations;
 
-    const auto align = (std::size_t)alignment;
-
-    if (auto* p = std::aligned_alloc (align, (size + align - 1) / align * align))
+    if (auto* p = alignedBlock (size, (std::size_t)alignment))
         return p;
 
     throw std::bad_alloc();
@@ -90,19 +113,19 @@ void operator delete[] (void* p, std::size_t) noexcept
 }
 void operator delete (void* p, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete[] (void* p, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 
 using namespace fretlumen::test;

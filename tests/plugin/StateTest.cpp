@@ -588,6 +588,12 @@ TEST (SavedStateNumbers, everyValueJuceWritesReadsBackExactly)
 TEST (SavedStateNumbers, prefixFormsReadAsJuceReadsThem)
 {
     constexpr auto inf = std::numeric_limits<float>::infinity();
+    // JUCE's parser under MinGW does not count zeros after the point as significant digits.
+#if JUCE_MINGW
+    constexpr auto tinyFraction = 1e-19f;
+#else
+    constexpr auto tinyFraction = 0.0f;
+#endif
     struct Case
     {
         const char* text;
@@ -617,7 +623,7 @@ TEST (SavedStateNumbers, prefixFormsReadAsJuceReadsThem)
         { "1e-400", 0 },
         // The first eighteen significant digits are kept; further integer digits scale by ten.
         { "123456789012345678999", 1.23456789012345678e20f },
-        { "0.0000000000000000001", 0 },
+        { "0.0000000000000000001", tinyFraction },
         // JUCE's int exponent would overflow here: the reader saturates instead.
         { "1e99999999999", inf, false },
         { "7e-99999999999", 0, false },

@@ -6,8 +6,8 @@
 
 namespace
 {
-// The built bundle, or the one FRETLUMEN_VST3_BUNDLE names (the package test
-// points it at the installed /usr/lib/vst3/FRETLUMEN.vst3).
+// The built bundle, or the one FRETLUMEN_VST3_BUNDLE names (the package tests
+// point it at the installed one).
 juce::File bundleUnderTest()
 {
     const auto installed = juce::SystemStats::getEnvironmentVariable ("FRETLUMEN_VST3_BUNDLE", {});
@@ -19,11 +19,23 @@ juce::File bundleUnderTest()
     return juce::File (FRETLUMEN_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
 }
 
+// What a host opens: the bundle, except on Windows, where JUCE's host opens the
+// binary inside it, named as the bundle is.
+juce::File pluginUnderTest()
+{
+    const auto bundle = bundleUnderTest();
+#if JUCE_WINDOWS
+    return bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName());
+#else
+    return bundle;
+#endif
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::PluginDescription* found = nullptr)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundleUnderTest().getFullPathName());
+    format.findAllTypesForFile (types, pluginUnderTest().getFullPathName());
 
     if (types.size() != 1)
         return {};
@@ -55,7 +67,7 @@ TEST (Vst3Bundle, describesOneInstrumentNamedFretlumenWithAStereoOutput)
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_TRUE (description.isInstrument);
     EXPECT_EQ (description.version, FRETLUMEN_VERSION);
-    EXPECT_EQ (juce::File (description.fileOrIdentifier), bundleUnderTest());
+    EXPECT_EQ (juce::File (description.fileOrIdentifier), pluginUnderTest());
     // From the instance: JUCE 8's scan reads the bundle's moduleinfo.json, which carries no channel counts.
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
