@@ -29,6 +29,12 @@ endif()
 
 set(FRETLUMEN_LV2_URI "https://tamberlune.audio/plugins/fretlumen")
 
+# Windows hosts load VST3; an LV2 there would be a third plug-in build for no one.
+set(FRETLUMEN_FORMATS Standalone VST3 LV2)
+if(WIN32)
+    list(REMOVE_ITEM FRETLUMEN_FORMATS LV2)
+endif()
+
 juce_add_plugin(FRETLUMEN
     PRODUCT_NAME "FRETLUMEN"
     VERSION ${PROJECT_VERSION}
@@ -37,7 +43,7 @@ juce_add_plugin(FRETLUMEN
     BUNDLE_ID "org.tamberlune.fretlumen"
     PLUGIN_MANUFACTURER_CODE Tmbl
     PLUGIN_CODE Frlm
-    FORMATS Standalone VST3 LV2
+    FORMATS ${FRETLUMEN_FORMATS}
     LV2URI "${FRETLUMEN_LV2_URI}"
     # An instrument with MIDI input, so hosts offer it on MIDI tracks.
     IS_SYNTH TRUE

@@ -4,7 +4,8 @@
 # libpng, libjpeg and expat (Debian ships no Windows build of them) are built
 # from Debian's source packages once and kept in BUILD_DIR/deps.
 # Usage: scripts/build-windows.sh [BUILD_DIR]   (default: $FRETLUMEN_WINDOWS_BUILD_DIR or build-windows)
-# FRETLUMEN_WINDOWS_CMAKE_ARGS adds configure arguments.
+# FRETLUMEN_WINDOWS_CMAKE_ARGS adds configure arguments; FRETLUMEN_WINDOWS_TARGET
+# builds that target alone (scripts/package.sh: fretlumen_package_contents).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${FRETLUMEN_WINDOWS_BUILD_DIR:-build-windows}}
@@ -94,6 +95,9 @@ if [ ! -f "$prefix/versions" ]; then
     build_libraries
 fi
 
+# The test code unoptimised: it compiles in a good deal less time, while the
+# shared code the tests link is built as the shipped binaries are.
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DFRETLUMEN_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DFRETLUMEN_BENCH=OFF ${FRETLUMEN_WINDOWS_CMAKE_ARGS:-}
-cmake --build "$build" -j "$jobs"
+    -DCMAKE_BUILD_TYPE=Release -DFRETLUMEN_BENCH=OFF -DFRETLUMEN_TEST_COMPILE_OPTIONS=-O0 \
+    ${FRETLUMEN_WINDOWS_CMAKE_ARGS:-}
+cmake --build "$build" -j "$jobs" ${FRETLUMEN_WINDOWS_TARGET:+--target "$FRETLUMEN_WINDOWS_TARGET"}

@@ -28,13 +28,14 @@ command -v npm > /dev/null || test_packages+=(nodejs npm)
 package_packages=(dpkg-dev file)
 package_test_packages=(lintian)
 
-# scripts/build-windows.sh: the cross compiler, Windows' zlib, the tools that fetch
-# and unpack Debian's sources of the other libraries, wine for JUCE's build helpers
-# and the tests, and NSIS for the installer.
+# scripts/build-windows.sh and test-windows.sh: the cross compiler, Windows' zlib,
+# the tools that fetch and unpack Debian's sources of the other libraries, wine
+# and X for the tests, NSIS for the installer and what its test looks inside with.
 windows_packages=(
     cmake make juce-modules-source libgtest-dev
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
-    wine wine64 xvfb xauth nsis
+    wine wine64 xvfb xauth x11-utils xdotool imagemagick
+    nsis file unzip
 )
 
 wanted=()

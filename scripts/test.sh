@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds FRETLUMEN and runs every test: unit tests, sanitizer builds, fuzzers and
-# the end-to-end host test. Installs the Debian packages it needs when missing.
+# Builds FRETLUMEN and runs every test: unit tests, sanitizer builds, fuzzers,
+# the end-to-end host test, and the Windows build's tests under wine. Installs
+# the Debian packages it needs when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,5 +22,8 @@ tests/host/package_test.sh "$build"
 scripts/sanitizers.sh
 scripts/fuzz.sh
 scripts/e2e.sh "$build"
+
+# The Windows build, its tests under wine and its installer.
+scripts/test-windows.sh
 
 echo "All FRETLUMEN tests passed."
