@@ -34,18 +34,16 @@ URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
     "${sudo[@]}" apt-get update -qq "${apt_list[@]}"
     rm -rf "$deps/src"
     mkdir -p "$deps/src"
-    (cd "$deps/src" && apt-get source -qq --download-only "${apt_list[@]}" libpng1.6 libjpeg-turbo expat 2>&1 |
-        grep -v "unsandboxed as root" || true)
+    # apt warns that root downloads unsandboxed into a folder its own user cannot write.
+    local fetched=0
+    (cd "$deps/src" && apt-get source -qq --download-only "${apt_list[@]}" libpng1.6 libjpeg-turbo expat) \
+        > "$deps/src/apt.log" 2>&1 || fetched=$?
+    grep -v "unsandboxed as root" "$deps/src/apt.log" || true
+    [ "$fetched" -eq 0 ] || { echo "build-windows: apt-get source failed" >&2; exit 1; }
     "${sudo[@]}" rm -f "$list"
     trap - EXIT
     local dsc
