@@ -264,36 +264,22 @@ private:
     /*  Under MinGW, JUCE has no strtod_l and reads numbers with a parser of its
         own, which differs from the steps below on extreme forms (zeros after the
         point are no significant digits; the first digit past the eighteenth
-        rounds). The reader hands the number to that parser, so it reads what
-        JUCE reads there, keeping both departures: the white space skipped is
-        ASCII, and an exponent of more than nine digits becomes nine nines, past
-        every double, before JUCE's int could overflow on it. */
+        rounds), and its white space is the C runtime's, which there includes
+        U+00A0. The reader hands the text to JUCE, so it reads what JUCE reads
+        there, with one departure: an exponent of more than nine digits becomes
+        nine nines, past every double, before JUCE's int could overflow on it. */
     static double readWithJucesMinGwParser (std::string_view text)
     {
         static constexpr std::size_t longestExponent = 9;
-        std::size_t pos = 0;
+        std::string number (text.substr (0, text.find ('\0')));
+        const auto* chars = number.c_str();
 
-        while (pos < text.size() && isSpace (text[pos]))
-            ++pos;
+        // The exponent follows JUCE's white space, the sign, the digits and one point.
+        auto p = (std::size_t) (juce::CharPointer_UTF8 (chars).findEndOfWhitespace().getAddress() - chars);
+        p += p < number.size() && (number[p] == '+' || number[p] == '-') ? 1 : 0;
 
-        // Every character the parser can read; it stops at the first it cannot.
-        std::string number;
-
-        for (; pos < text.size(); ++pos)
-        {
-            const auto c = text[pos];
-
-            if (!(isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' || c == '-'))
-                break;
-
-            number += c;
-        }
-
-        // The exponent follows the sign, the digits and one point.
-        std::size_t p = number.empty() || number[0] == '+' || number[0] == '-' ? 1 : 0;
-        bool pointFound = false;
-
-        for (; p < number.size() && (isDigit (number[p]) || (!pointFound && number[p] == '.')); ++p)
+        for (bool pointFound = false; p < number.size() && (isDigit (number[p]) || (!pointFound && number[p] == '.'));
+             ++p)
             pointFound = pointFound || number[p] == '.';
 
         if (p < number.size() && isEither (number[p], 'e'))
@@ -312,8 +298,7 @@ private:
                 number.replace (p, end - p, longestExponent, '9');
         }
 
-        auto start = juce::CharPointer_UTF8 (number.c_str());
-        return juce::CharacterFunctions::readDoubleValue (start);
+        return juce::String::fromUTF8 (number.data(), (int)number.size()).getDoubleValue();
     }
 #endif
 

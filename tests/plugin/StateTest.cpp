@@ -588,11 +588,14 @@ TEST (SavedStateNumbers, everyValueJuceWritesReadsBackExactly)
 TEST (SavedStateNumbers, prefixFormsReadAsJuceReadsThem)
 {
     constexpr auto inf = std::numeric_limits<float>::infinity();
-    // JUCE's parser under MinGW does not count zeros after the point as significant digits.
+    // JUCE's parser under MinGW does not count zeros after the point as significant
+    // digits, and the C runtime there counts U+00A0 as white space.
 #if JUCE_MINGW
     constexpr auto tinyFraction = 1e-19f;
+    constexpr auto afterNoBreakSpace = 5.0f;
 #else
     constexpr auto tinyFraction = 0.0f;
+    constexpr auto afterNoBreakSpace = 0.0f;
 #endif
     struct Case
     {
@@ -624,6 +627,7 @@ TEST (SavedStateNumbers, prefixFormsReadAsJuceReadsThem)
         // The first eighteen significant digits are kept; further integer digits scale by ten.
         { "123456789012345678999", 1.23456789012345678e20f },
         { "0.0000000000000000001", tinyFraction },
+        { "\xc2\xa0\x35", afterNoBreakSpace }, // U+00A0, then 5
         // JUCE's int exponent would overflow here: the reader saturates instead.
         { "1e99999999999", inf, false },
         { "7e-99999999999", 0, false },
@@ -635,7 +639,7 @@ TEST (SavedStateNumbers, prefixFormsReadAsJuceReadsThem)
 
         if (c.juceReadsItSafely)
         {
-            EXPECT_EQ (juce::String (c.text).getFloatValue(), c.expected) << '"' << c.text << '"';
+            EXPECT_EQ (juce::String::fromUTF8 (c.text).getFloatValue(), c.expected) << '"' << c.text << '"';
         }
     }
 
