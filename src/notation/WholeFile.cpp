@@ -9,6 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace fretlumen::tab
 {
 
@@ -22,6 +27,38 @@ std::string failure (const std::string& path, int error)
     return "cannot write '" + path + "': " + std::strerror (error);
 }
 
+#ifdef _WIN32
+// Windows: paths may end folders with either slash, a file's only permission is the
+// read-only flag (a read-only target is refused, so nothing is left to keep), _commit
+// puts a file on disk, and a rename replaces an existing file only when asked to.
+constexpr const char* folderSeparators = "/\\";
+
+std::string resolved (const std::string& path)
+{
+    std::vector<char> full (_MAX_PATH + 1);
+    return ::_fullpath (full.data(), path.c_str(), full.size()) != nullptr ? std::string (full.data()) : path;
+}
+
+int keepMode (int, mode_t)
+{
+    return 0;
+}
+
+int syncToDisk (int fd)
+{
+    return ::_commit (fd);
+}
+
+int replaceFile (const std::string& from, const std::string& to)
+{
+    if (::MoveFileExA (from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    errno = EACCES;
+    return -1;
+}
+#else
+constexpr const char* folderSeparators = "/";
+
 /** The file a path names once symbolic links are followed, so that a link stays a link and its
     target is what gets replaced; the path itself when it does not exist yet. */
 std::string resolved (const std::string& path)
@@ -30,11 +67,27 @@ std::string resolved (const std::string& path)
     return ::realpath (path.c_str(), real.data()) != nullptr ? std::string (real.data()) : path;
 }
 
+int keepMode (int fd, mode_t mode)
+{
+    return ::fchmod (fd, mode);
+}
+
+int syncToDisk (int fd)
+{
+    return ::fsync (fd);
+}
+
+int replaceFile (const std::string& from, const std::string& to)
+{
+    return ::rename (from.c_str(), to.c_str());
+}
+#endif
+
 /** The temporary file's name pattern: hidden, in the target's folder, so that the rename stays on
     one file system. */
 std::string temporaryPattern (const std::string& target)
 {
-    const auto slash = target.rfind ('/');
+    const auto slash = target.find_last_of (folderSeparators);
     const std::string folder = slash == std::string::npos ? std::string() : target.substr (0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr (slash + 1);
     return folder + "." + name + ".XXXXXX";
@@ -90,13 +143,13 @@ std::string writeWholeFile (const std::string& path, const std::string& document
     }
 
     const mode_t mode = exists ? existing.st_mode & 07777 : newFileMode & ~currentUmask();
-    if (error == 0 && ::fchmod (fd, mode) != 0)
+    if (error == 0 && keepMode (fd, mode) != 0)
         error = errno;
-    if (error == 0 && ::fsync (fd) != 0)
+    if (error == 0 && syncToDisk (fd) != 0)
         error = errno;
     if (::close (fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename (temporary.c_str(), target.c_str()) != 0)
+    if (error == 0 && replaceFile (temporary, target) != 0)
         error = errno;
 
     if (error != 0)

@@ -2,7 +2,7 @@
 
 // Writing a document so that a failure never harms what was at the target:
 // the bytes go to a temporary file beside it, which replaces the target only
-// once all of them are on disk. Plain C++ on POSIX, no JUCE.
+// once all of them are on disk. Plain C++ on POSIX or Windows, no JUCE.
 
 #include <cstddef>
 #include <functional>

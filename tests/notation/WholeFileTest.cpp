@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <process.h>
+#endif
+
 namespace fretlumen::tab
 {
 namespace
@@ -23,11 +27,27 @@ struct Folder
 
     Folder()
     {
+#ifdef _WIN32
+        // Windows' C runtime has no mkdtemp.
+        for (int i = 0; path.empty(); ++i)
+        {
+            const auto name = "fretlumen-whole-" + std::to_string (::_getpid()) + "-" + std::to_string (i);
+            if (fs::create_directory (fs::temp_directory_path() / name))
+                path = fs::temp_directory_path() / name;
+        }
+#else
         std::string pattern = (fs::temp_directory_path() / "fretlumen-whole-XXXXXX").string();
         path = ::mkdtemp (pattern.data());
+#endif
     }
 
-    ~Folder() { fs::remove_all (path); }
+    ~Folder()
+    {
+        // Windows removes no read-only file.
+        for (const auto& entry : fs::directory_iterator (path))
+            fs::permissions (entry.path(), fs::perms::owner_write, fs::perm_options::add);
+        fs::remove_all (path);
+    }
 
     std::string file (const std::string& name, const std::string& text) const
     {
@@ -77,13 +97,16 @@ TEST (WholeFile, writesANewFileAndReplacesAnOldOneKeepingItsPermissions)
     EXPECT_EQ (modeOf (fresh), 0666 & ~mask);
 
     const std::string old = folder.file ("old.txt", "a longer old text\n");
-    ::chmod (old.c_str(), 0640);
+    ::chmod (old.c_str(), 0640); // (Windows keeps only whether a file is writable)
+    const auto mode = modeOf (old);
     ASSERT_EQ (writeWholeFile (old, "new\n"), "");
     EXPECT_EQ (contents (old), "new\n");
-    EXPECT_EQ (modeOf (old), 0640u);
+    EXPECT_EQ (modeOf (old), mode);
     EXPECT_EQ (folder.names(), "new.txt old.txt");
 }
 
+// MinGW's std::filesystem makes no symbolic links, and the Windows build follows none.
+#ifndef _WIN32
 TEST (WholeFile, writesThroughALinkAndKeepsTheLink)
 {
     const Folder folder;
@@ -94,6 +117,7 @@ TEST (WholeFile, writesThroughALinkAndKeepsTheLink)
     EXPECT_TRUE (fs::is_symlink (link));
     EXPECT_EQ (contents (real), "new\n");
 }
+#endif
 
 TEST (WholeFile, refusesTargetsItMustNotReplaceAndLeavesThemAsTheyWere)
 {

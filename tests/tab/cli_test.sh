@@ -57,9 +57,9 @@ chmod 444 "$dir/keep.txt"
 mkdir "$dir/emptydir"
 for target in keep.txt emptydir; do
     status=0
-    "$program" -o "$dir/$target" "$dir/c.mid" 2> "$dir/stderr" || status=$?
+    "${program[@]}" -o "$dir/$target" "$dir/c.mid" 2> "$dir/stderr" || status=$?
     [ "$status" -eq 2 ] || fail "exit status $status, not 2, for -o $target"
-    [ "$(wc -l < "$dir/stderr")" -eq 1 ] || fail "not one line on stderr for -o $target"
+    [ "$(text "$dir/stderr" | wc -l)" -eq 1 ] || fail "not one line on stderr for -o $target"
 done
 [ "$(cat "$dir/keep.txt")" = "keep me" ] || fail "-o changed a read-only file"
 [ -d "$dir/emptydir" ] || fail "-o removed a folder"
