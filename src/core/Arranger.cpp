@@ -434,18 +434,34 @@ HeldStrings heldStrings (const Shape& shape, const Notes& held, const Tuning& tu
     return code;
 }
 
-// A shape's frets (0 to the highest fret fit a byte) with two spare zeros: the whole-piece
-// choice sums their differences millions of times, and eight bytes are one vector instruction.
-constexpr size_t fretsBytes = 8;
-static_assert (highestFret <= 255 && numStrings <= (int)fretsBytes);
-using Frets = std::array<std::uint8_t, fretsBytes>;
+// A shape's frets, one byte each (0 to the highest fret) in one word: the whole-piece choice
+// sums their differences millions of times, all six strings at once.
+using Frets = std::uint64_t;
+constexpr unsigned bitsPerFret = 8;
+constexpr unsigned bitsOfFrets = 64;
+constexpr Frets fullByte = 0xff;
+constexpr Frets highBit = 0x80;
+constexpr Frets everyByte = 0x0101010101010101ull;
+constexpr Frets highBits = highBit * everyByte;
+static_assert (highestFret < (int)highBit && numStrings * bitsPerFret <= bitsOfFrets);
 
-int distance (const Frets& a, const Frets& b)
+Frets fretsOf (const Shape& shape)
 {
-    int total = 0;
-    for (size_t s = 0; s < fretsBytes; ++s)
-        total += std::abs ((int)a[s] - (int)b[s]);
-    return total;
+    Frets frets = 0;
+    for (size_t s = 0; s < (size_t)numStrings; ++s)
+        frets |= (Frets)std::clamp (shape.frets[s], 0, highestFret) << (bitsPerFret * s);
+    return frets;
+}
+
+int distance (Frets a, Frets b)
+{
+    // In each byte 128 + a - b, which never borrows from the next; where a < b its high bit is
+    // clear, and the byte's difference is negated there.
+    const Frets offset = (a | highBits) - b;
+    const Frets below = ((~offset & highBits) >> (bitsPerFret - 1)) * fullByte;
+    const Frets difference = ((offset ^ highBits) ^ below) + (below & everyByte);
+    // Six differences of at most 24 add up within one byte.
+    return (int)((difference * everyByte) >> (bitsOfFrets - bitsPerFret));
 }
 
 // The whole-piece choice compares every candidate of a column with every one of the next.
@@ -483,10 +499,7 @@ struct Options
         for (size_t k = 0; k < indices.size(); ++k)
         {
             const Shape& shape = candidates[indices[k]];
-            Frets clamped{};
-            for (size_t s = 0; s < (size_t)numStrings; ++s)
-                clamped[s] = (std::uint8_t)std::clamp (shape.frets[s], 0, highestFret);
-            frets.push_back (clamped);
+            frets.push_back (fretsOf (shape));
             groups.emplace_back (heldStrings (shape, step.held, tuning), k);
         }
         std::sort (groups.begin(), groups.end());
