@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows standalone app under wine, played with the pointer alone: on a
-# private Xvfb display and in a wine desktop of its own (wine takes an Xvfb
-# screen for 1024x768, smaller than the window), three clicks on the keys of
+# private Xvfb display and in a wine desktop of its own (on a bare Xvfb screen
+# wine places the window partly off the screen), three clicks on the keys of
 # C major (48 52 55) must show the voicing x 3 2 0 x x with the keys lit, and
 # three more an empty neck. Before each screenshot the window is asked for a
 # repaint from outside (see WindowRequest.cpp). Keeps the picture of the chord
