@@ -315,10 +315,10 @@ void Neck::offViewMarks (const PaintFrame& f) const
             const float base =
                 high ? design::board.right() + design::offViewMarkGap : design::board.x - design::offViewMarkGap;
             const float tip = high ? base + design::offViewMarkLength : base - design::offViewMarkLength;
-            juce::Path mark;
-            mark.addTriangle (view.mirror (base), y - design::offViewMarkHalfHeight, view.mirror (base),
-                              y + design::offViewMarkHalfHeight, view.mirror (tip), y);
-            f.g.fillPath (mark);
+            juce::Path arrow;
+            arrow.addTriangle (view.mirror (base), y - design::offViewMarkHalfHeight, view.mirror (base),
+                               y + design::offViewMarkHalfHeight, view.mirror (tip), y);
+            f.g.fillPath (arrow);
         }
     }
 }

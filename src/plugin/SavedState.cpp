@@ -276,7 +276,8 @@ private:
 
         // The exponent follows JUCE's white space, the sign, the digits and one point.
         auto p = (std::size_t) (juce::CharPointer_UTF8 (chars).findEndOfWhitespace().getAddress() - chars);
-        p += p < number.size() && (number[p] == '+' || number[p] == '-') ? 1 : 0;
+        if (p < number.size() && (number[p] == '+' || number[p] == '-'))
+            ++p;
 
         for (bool pointFound = false; p < number.size() && (isDigit (number[p]) || (!pointFound && number[p] == '.'));
              ++p)
@@ -284,7 +285,9 @@ private:
 
         if (p < number.size() && isEither (number[p], 'e'))
         {
-            p += p + 1 < number.size() && (number[p + 1] == '+' || number[p + 1] == '-') ? 2 : 1;
+            ++p;
+            if (p < number.size() && (number[p] == '+' || number[p] == '-'))
+                ++p;
 
             while (p < number.size() && number[p] == '0')
                 ++p;

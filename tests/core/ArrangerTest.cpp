@@ -67,6 +67,34 @@ Notes placedOf (const Column& column)
     return placed;
 }
 
+/** A note sounding on from the column before keeps its string there, unless the column is
+    flagged re-fretted, and then no voicing of `options` keeps them all. */
+void expectHeldNotesKeptUnlessRefretted (const Column& before, const Column& now, const std::vector<Shape>& options,
+                                         const Tuning& tuning)
+{
+    Notes held;
+    for (const int note : placedOf (now))
+        if (has (placedOf (before), note) && !has (now.starts, note))
+            held.push_back (note);
+
+    const auto keepsHeld = [&] (const Shape& shape)
+    {
+        for (const int note : held)
+            if (stringOf (shape, note, tuning) != stringOf (before.shape, note, tuning))
+                return false;
+        return true;
+    };
+
+    if (now.refretted)
+    {
+        EXPECT_TRUE (std::none_of (options.begin(), options.end(), keepsHeld));
+    }
+    else
+    {
+        EXPECT_TRUE (keepsHeld (now.shape));
+    }
+}
+
 //==============================================================================
 TEST (ArrangerColumns, holdWhatSoundsAndWhatStartsAtEachOnset)
 {
@@ -336,7 +364,9 @@ TEST (VoicingKeepingHeld, keepsTheHeldNotesWhereTheyWereOrTakesTheBestRankedAsAR
         EXPECT_EQ (follows.refretted, c.refretted);
         EXPECT_EQ (ranked[follows.index].tab(), c.refretted ? ranked.front().tab() : c.tab);
         if (c.refretted)
+        {
             EXPECT_EQ (follows.index, 0u);
+        }
     }
 }
 
@@ -463,28 +493,8 @@ TEST (ArrangerProperties, heldNotesStayPutUnlessTheColumnIsMarkedRefretted)
         {
             const Column& before = arranged.columns[i - 1];
             const Column& now = arranged.columns[i];
-            Notes held;
-            for (const int note : placedOf (now))
-                if (has (placedOf (before), note) && !has (now.starts, note))
-                    held.push_back (note);
-
-            const auto keepsHeld = [&] (const Shape& shape)
-            {
-                for (const int note : held)
-                    if (stringOf (shape, note, standard) != stringOf (before.shape, note, standard))
-                        return false;
-                return true;
-            };
-
-            if (now.refretted)
-            {
-                const auto options = shapes (placedOf (now), standard, nullptr);
-                EXPECT_TRUE (std::none_of (options.begin(), options.end(), keepsHeld));
-            }
-            else
-            {
-                EXPECT_TRUE (keepsHeld (now.shape));
-            }
+            const auto options = shapes (placedOf (now), standard, nullptr);
+            expectHeldNotesKeptUnlessRefretted (before, now, options, standard);
         }
     }
 }
@@ -596,25 +606,7 @@ TEST (ArrangerProperties, theNaturalFingeringPlaysTheSameColumnsExactlyAndKeepsH
             if (i == 0)
                 continue;
             const Column& before = natural.columns[i - 1];
-            Notes held;
-            for (const int note : placedOf (now))
-                if (has (placedOf (before), note) && !has (now.starts, note))
-                    held.push_back (note);
-            const auto keepsHeld = [&] (const Shape& shape)
-            {
-                for (const int note : held)
-                    if (stringOf (shape, note, tuning) != stringOf (before.shape, note, tuning))
-                        return false;
-                return true;
-            };
-            if (now.refretted)
-            {
-                EXPECT_TRUE (std::none_of (inList.begin(), inList.end(), keepsHeld));
-            }
-            else
-            {
-                EXPECT_TRUE (keepsHeld (now.shape));
-            }
+            expectHeldNotesKeptUnlessRefretted (before, now, inList, tuning);
         }
     }
 }

@@ -524,9 +524,9 @@ TEST_F (ModelTest, theCopiedTabNeverHasTwoNotesOnOneStringAtOnce)
         // A note sounding on from the column before must keep its string unless the column says it moved,
         // and whatever the column strikes then finds its string free.
         const auto before = stringsOf (history[i - 1], settings.tuning);
-        const auto now = stringsOf (history[i], settings.tuning);
+        const auto after = stringsOf (history[i], settings.tuning);
         bool moved = false;
-        for (const auto& [pitch, string] : now)
+        for (const auto& [pitch, string] : after)
         {
             const bool struck = std::binary_search (history[i].starts.begin(), history[i].starts.end(), pitch);
             const auto was = before.find (pitch);

@@ -274,7 +274,7 @@ struct HostUndo final : juce::AudioProcessorListener
 };
 
 /** A mouse event on a component at a point of its own. */
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> local, bool buttonDown)
+static juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> local, bool buttonDown)
 {
     const auto time = juce::Time::getCurrentTime();
     const auto mods = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
@@ -285,7 +285,7 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> local, bool but
 }
 
 /** The user drags the slider's thumb from its left end across the track, in steps. */
-void dragAcross (juce::Slider& slider)
+static void dragAcross (juce::Slider& slider)
 {
     const float y = (float)slider.getHeight() / 2.0f;
     slider.mouseDown (mouseAt (slider, { 10.0f, y }, true));
@@ -297,7 +297,7 @@ void dragAcross (juce::Slider& slider)
 }
 
 /** The user types a value into the slider's number box and presses return. */
-void typeInto (juce::Slider& slider, const juce::String& value)
+static void typeInto (juce::Slider& slider, const juce::String& value)
 {
     for (auto* child : slider.getChildren())
     {
@@ -314,7 +314,7 @@ void typeInto (juce::Slider& slider, const juce::String& value)
     ADD_FAILURE() << slider.getName() << " has no number box";
 }
 
-juce::Button& plusButton (juce::Slider& slider)
+static juce::Button& plusButton (juce::Slider& slider)
 {
     for (auto* child : slider.getChildren())
         if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == "+")

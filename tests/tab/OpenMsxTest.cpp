@@ -5,6 +5,7 @@
 // the column-by-column choice.
 
 #include "ArrangementChecks.h"
+#include "OpenMsxFiles.h"
 #include "tab/MidiParts.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const fs::path openMsx = "/usr/share/games/openttd/baseset/openmsx";
-
-std::vector<fs::path> openMsxFiles()
-{
-    std::vector<fs::path> files;
-    if (fs::is_directory (openMsx))
-        for (const auto& entry : fs::directory_iterator (openMsx))
-            if (entry.path().extension() == ".mid")
-                files.push_back (entry.path());
-    std::sort (files.begin(), files.end());
-    return files;
-}
+using test::openMsxFiles;
+const fs::path& openMsx = test::openMsxFolder;
 
 TEST (OpenMsx, everyPartOfEveryFileArrangesExactlyWithinTheSpanAndMovesNoMoreThanColumnByColumn)
 {

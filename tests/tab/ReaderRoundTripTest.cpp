@@ -8,6 +8,7 @@
 
 #include "MidiFixture.h"
 #include "MusicXmlNotes.h"
+#include "OpenMsxFiles.h"
 #include "RhythmCases.h"
 
 #include <gtest/gtest.h>
@@ -227,14 +228,8 @@ TEST (ReaderRoundTrip, everyReaderKeepsEveryNoteTempoAndTimeSignature)
 TEST (ReaderRoundTrip, DISABLED_OpenMsxThroughMuseScore)
 {
     namespace fs = std::filesystem;
-    const fs::path openMsx = "/usr/share/games/openttd/baseset/openmsx";
-    std::vector<fs::path> files;
-    if (fs::is_directory (openMsx))
-        for (const auto& entry : fs::directory_iterator (openMsx))
-            if (entry.path().extension() == ".mid")
-                files.push_back (entry.path());
-    std::sort (files.begin(), files.end());
-    ASSERT_FALSE (files.empty()) << "no MIDI files in " << openMsx;
+    const auto files = test::openMsxFiles();
+    ASSERT_FALSE (files.empty()) << "no MIDI files in " << test::openMsxFolder;
 
     const test::TempFolder folder;
     const auto started = std::chrono::steady_clock::now();
