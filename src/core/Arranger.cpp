@@ -736,9 +736,8 @@ FollowingVoicing voicingKeepingHeld (const std::vector<Shape>& ranked, const Sha
     // Where the previous voicing plays each held note; a string and a pitch fix the fret.
     std::vector<size_t> strings;
     for (const int note : held)
-        for (size_t s = 0; s < (size_t)numStrings; ++s)
-            if (previous.frets[s] >= 0 && (std::int64_t)tuning[s] + previous.frets[s] == note)
-                strings.push_back (s);
+        if (const int s = stringOf (previous, note, tuning); s >= 0)
+            strings.push_back ((size_t)s);
 
     for (size_t k = 0; k < ranked.size(); ++k)
         if (std::all_of (strings.begin(), strings.end(),

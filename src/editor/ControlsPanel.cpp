@@ -113,14 +113,14 @@ void ControlsPanel::setUpSliders()
     firstFretSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, firstFretBox.first, firstFretBox.second);
 
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < numStrings; ++i)
     {
         auto& slider = stringSliders[(size_t)i];
         slider.setTooltip ("Open-string MIDI note number, low string to high string. "
                            "Tuning changes only the visual mapping.");
         slider.setSliderStyle (juce::Slider::IncDecButtons);
         slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, stringBox.first, stringBox.second);
-        slider.setName ("String " + juce::String (6 - i) + " tuning MIDI note");
+        slider.setName ("String " + juce::String (numStrings - i) + " tuning MIDI note");
     }
 }
 
@@ -143,7 +143,7 @@ void ControlsPanel::attach()
     sliderAttachments.push_back (
         std::make_unique<juce::SliderParameterAttachment> (p.parameter (param::firstFret), firstFretSlider));
 
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < numStrings; ++i)
         sliderAttachments.push_back (std::make_unique<juce::SliderParameterAttachment> (
             p.parameter (param::stringId (i)), stringSliders[(size_t)i]));
 }
@@ -207,7 +207,7 @@ void ControlsPanel::layOut (const DesignSpace& space)
     for (const auto& [component, rect] : placements)
         component->setBounds (space.place (rect));
 
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < numStrings; ++i)
         stringSliders[(size_t)i].setBounds (space.place (c::stringSlider (i)));
 }
 
@@ -240,9 +240,9 @@ void ControlsPanel::tuningCaptions (const PaintFrame& f) const
           centredLeft);
 
     // Guitarists number strings from the top, so the lowest string (index 0) is string 6.
-    for (int j = 0; j < 6; ++j)
+    for (int j = 0; j < numStrings; ++j)
     {
-        const auto s = juce::String (6 - j) + ": " + f.noteName (f.settings.tuning[(size_t)j]);
+        const auto s = juce::String (numStrings - j) + ": " + f.noteName (f.settings.tuning[(size_t)j]);
         text (f.g, s, 34.0f + 162.0f * (float)j, 605, 78, 25, 12, cream, centredRight);
     }
 }

@@ -56,7 +56,7 @@ private:
         prevShapeButton{ "< SHAPE" }, nextShapeButton{ "SHAPE >" }, clearButton{ "CLEAR" };
     juce::ToggleButton sustainToggle{ "Follow sustain" }, labelsToggle{ "Note labels" };
     juce::Slider firstFretSlider;
-    std::array<juce::Slider, 6> stringSliders;
+    std::array<juce::Slider, fretlumen::numStrings> stringSliders;
 
     // "Custom tuning" as the user chose it, with the tuning then: it stays chosen until a
     // string changes, even while the strings match a preset.

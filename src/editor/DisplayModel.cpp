@@ -1,5 +1,7 @@
 #include "editor/DisplayModel.h"
 
+#include "plugin/Parameters.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -38,7 +40,7 @@ Shape DisplayModel::heldPins (const Shape* pinned, const Tuning& tuning) const
 
     for (size_t s = 0; s < pins.frets.size(); ++s)
         if (const int f = pinned->frets[s]; f >= 0)
-            if (const int note = tuning[s] + f; note >= 0 && note < 128 && keys()[(size_t)note].held)
+            if (const int note = tuning[s] + f; isMidiNote (note) && keys()[(size_t)note].held)
                 pins.frets[s] = f;
 
     return pins;
@@ -49,7 +51,7 @@ bool DisplayModel::heldChanged (const Snapshot& notes, const std::vector<int>& l
     // Compared against the last list before building a new one, so that a quiet pass allocates nothing.
     size_t count = 0;
 
-    for (int n = 0; n < 128; ++n)
+    for (int n = 0; n < numNotes; ++n)
         if (notes[(size_t)n].held)
             if (count >= last.size() || last[count++] != n)
                 return true;
@@ -110,7 +112,7 @@ void DisplayModel::showSelected (const Tuning& tuning)
 {
     drawn.clear();
 
-    for (int s = 0; s < 6; ++s)
+    for (int s = 0; s < numStrings; ++s)
         if (const int f = selected.frets[(size_t)s]; f >= 0)
             drawn.push_back ({ s, f, tuning[(size_t)s] + f });
 }
@@ -137,7 +139,7 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
 
     std::vector<int> newHeld, newKeys;
 
-    for (int n = 0; n < 128; ++n)
+    for (int n = 0; n < numNotes; ++n)
     {
         if (snapshot[(size_t)n].held)
             newHeld.push_back (n);
@@ -148,7 +150,7 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     const bool sameFrame = view == lastView && tuning == lastTuning;
 
     // A note released since the last rebuild leaves a trail wherever it was drawn.
-    if (view == 0 && sameFrame)
+    if (view == param::playableShape && sameFrame)
         leaveTrails (now);
 
     if (!sameFrame)
@@ -157,7 +159,7 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     // Only a change of the note names keeps the voicing the user stepped to; a change of the
     // notes keeps the ones still held where the neck showed them. Keyboard input gets the
     // suggestions; the string channels show where they were played.
-    const bool followHeld = notesChanged && sameFrame && view == 0 && showsVoicing();
+    const bool followHeld = notesChanged && sameFrame && view == param::playableShape && showsVoicing();
     chooseVoicing (newKeys, settings, !notesChanged && sameFrame && hasShape, followHeld, now, pins);
     showChoice (newKeys, settings);
 
@@ -176,7 +178,7 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
         if (!newHeld.empty() && stringsSounding())
             playedWith = &stringShape;
         else if (!newHeld.empty() && (own || !voicings.empty()))
-            playedWith = view == 0 || own ? &selected : &voicings[(size_t)index];
+            playedWith = view == param::playableShape || own ? &selected : &voicings[(size_t)index];
 
         played.update (now, newHeld, held, playedWith, tuning, settings.flats);
     }
@@ -224,7 +226,8 @@ void DisplayModel::chooseVoicing (const std::vector<int>& notes, const ModelSett
     // Places the user pinned choose the voicing that plays them all, or stand as the user's own shape.
     own = false;
 
-    if (settings.view == 0 && pins != Shape{} && (voicings.empty() || !playsPins (voicings[(size_t)index], pins)))
+    if (settings.view == param::playableShape && pins != Shape{} &&
+        (voicings.empty() || !playsPins (voicings[(size_t)index], pins)))
     {
         const auto found =
             std::find_if (voicings.begin(), voicings.end(), [&pins] (const Shape& v) { return playsPins (v, pins); });
@@ -272,7 +275,7 @@ void DisplayModel::showChoice (const std::vector<int>& notes, const ModelSetting
         hasShape = true;
         showSelected (settings.tuning);
     }
-    else if (settings.view != 0 || voicings.empty())
+    else if (settings.view != param::playableShape || voicings.empty())
     {
         drawn.clear();
 
@@ -309,7 +312,7 @@ void DisplayModel::writeStatus (const std::vector<int>& notes, const ModelSettin
     statusLine.clear();
 
     for (const int note : notes)
-        if (positions (note, settings.tuning).empty())
+        if (!onTheNeck (note, settings.tuning))
             statusLine << (statusLine.isEmpty() ? "" : ", ")
                        << juce::String (noteName (note, settings.middleC, settings.flats));
 
@@ -317,7 +320,7 @@ void DisplayModel::writeStatus (const std::vector<int>& notes, const ModelSettin
         statusLine = "Outside guitar range: " + statusLine;
     else if (stringsSounding())
         statusLine = "As played on string channels " + stringChannelsText (lastStringBase) + ".";
-    else if (settings.view == 0 && !notes.empty())
+    else if (settings.view == param::playableShape && !notes.empty())
         statusLine = own                ? ownShapeSentence
                      : voicings.empty() ? "No compact exact voicing - view all positions."
                                         : suggestedSentence;
@@ -397,15 +400,15 @@ int DisplayModel::outsideOf (const design::NeckView& view) const
 
 int DisplayModel::firstFretShowingVoicing() const
 {
-    static constexpr int lastFirstFret = 13; // a 12-fret view from 13 reaches the top fret
     int lowest = fretlumen::highestFret;
 
     for (const int fret : (stringsSounding() ? stringShape : selected).frets)
         if (fret >= 1)
             lowest = std::min (lowest, fret);
 
-    // A voicing spans at most four frets, so from its lowest fret (or from 13) it all shows.
-    return std::max (1, std::min (lowest, lastFirstFret));
+    // A voicing spans at most four frets, so from its lowest fret (or from the last first fret,
+    // whose 12-fret view reaches the top fret) it all shows.
+    return std::max (1, std::min (lowest, design::lastFirstFret));
 }
 
 float DisplayModel::levelOf (int note, double now) const

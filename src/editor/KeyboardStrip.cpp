@@ -54,7 +54,7 @@ void KeyboardStrip::keys (const PaintFrame& f) const
         g.setColour (whiteKey.interpolatedWith (amber, f.model.levelOf (n, f.now)));
         fill (g, key, 2.0f);
 
-        if (n % 12 == 0) // octave labels always in sharp spelling: they name only Cs
+        if (pitchClass (n) == 0) // octave labels always in sharp spelling: they name only Cs
             text (g, juce::String (noteName (n, f.settings.middleC, false)), key.x, 680, key.w, 11,
                   design::smallestCaption, octaveLabel, centred);
         ++i;

@@ -116,7 +116,7 @@ void Neck::fretNumbersAndInlays (const PaintFrame& f) const
 
         f.g.setColour (inlay);
 
-        switch (fret % 12)
+        switch (fret % semitonesPerOctave) // the inlays repeat every octave
         {
         case 3:
         case 5:
@@ -138,7 +138,7 @@ void Neck::strings (const PaintFrame& f) const
 {
     const float nameX = f.settings.view.mirrored ? 1084.0f : 26.0f;
 
-    for (int s = 0; s < 6; ++s)
+    for (int s = 0; s < numStrings; ++s)
     {
         const float y = design::stringY (s);
         f.g.setColour (colourOf (design::colour::string));
@@ -186,7 +186,7 @@ void Neck::playedStrings (const PaintFrame& f) const
 {
     const auto& view = f.settings.view;
 
-    for (int s = 0; s < 6; ++s)
+    for (int s = 0; s < numStrings; ++s)
     {
         const auto p = f.model.playedString (s, f.now);
 
@@ -219,7 +219,7 @@ void Neck::markers (const PaintFrame& f) const
     // Without a voicing to show, every pitch is drawn at every place, fading ones included.
     if (model.showsEveryPosition())
     {
-        for (int n = 0; n < 128; ++n)
+        for (int n = 0; n < numNotes; ++n)
         {
             const float level = model.keyLevelOf (n, f.now);
 
@@ -250,7 +250,7 @@ void Neck::mutedStrings (const PaintFrame& f) const
     if (!played && !f.model.showsVoicing())
         return;
 
-    for (int s = 0; s < 6; ++s)
+    for (int s = 0; s < numStrings; ++s)
         if ((played ? f.model.playedFrets()[(size_t)s] : f.model.shape().frets[(size_t)s]) < 0)
             text (f.g, "x", f.settings.view.fretX (0) - 12.0f, design::stringY (s) - 14.0f, 24, 28, 20, stone, centred);
 }

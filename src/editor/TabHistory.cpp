@@ -100,15 +100,8 @@ void TabHistory::fill (Column& column, const Shape& shape, const Tuning& tuning,
     // A shape of the user's own may leave held notes without a string.
     column.dropped.clear();
     for (const int note : column.notes)
-    {
-        bool onAString = false;
-
-        for (size_t s = 0; s < shape.frets.size(); ++s)
-            onAString = onAString || (shape.frets[s] >= 0 && tuning[s] + shape.frets[s] == note);
-
-        if (!onAString)
+        if (stringOf (shape, note, tuning) < 0)
             column.dropped.push_back (note);
-    }
 
     // The column being filled is the last one, or about to follow it.
     const bool isLast = !played.empty() && &column == &played.back();
