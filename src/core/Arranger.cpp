@@ -41,24 +41,6 @@ struct Moment
     Notes starts;
 };
 
-/** The notes with a usable start, by start time; a note without a usable end ends where it starts. */
-std::vector<TimedNote> timedByStart (const std::vector<TimedNote>& input)
-{
-    std::vector<TimedNote> notes;
-    notes.reserve (input.size());
-    for (TimedNote note : input)
-    {
-        if (!std::isfinite (note.start))
-            continue;
-        if (std::isnan (note.end))
-            note.end = note.start;
-        notes.push_back (note);
-    }
-    std::stable_sort (notes.begin(), notes.end(),
-                      [] (const TimedNote& a, const TimedNote& b) { return a.start < b.start; });
-    return notes;
-}
-
 /** The notes of one moment: from its first onset, each later instant whose notes join it. */
 class Strum final
 {
@@ -114,7 +96,7 @@ public:
     within the onset window of each other, and ring together, are one moment at the first onset. */
 std::vector<Moment> momentsOf (const std::vector<TimedNote>& input)
 {
-    const std::vector<TimedNote> notes = timedByStart (input);
+    const std::vector<TimedNote> notes = byStart (input);
     const auto instantEnd = [&notes] (size_t from)
     {
         size_t to = from + 1;

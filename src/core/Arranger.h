@@ -8,6 +8,8 @@
 #include "core/Fingering.h"
 #include "core/MusicTheory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +34,25 @@ struct TimedNote
     struck in the column, or when one of the column's notes has ended by then:
     the notes of one strum ring together. */
 inline constexpr double onsetWindowSeconds = 0.04;
+
+/** The notes that have a start, in the order they start (stable, so that notes of one
+    instant keep their order); a note with no end ends where it starts. Serves any note
+    record with `start` and `end`. */
+template <typename Note> std::vector<Note> byStart (const std::vector<Note>& input)
+{
+    std::vector<Note> notes;
+    notes.reserve (input.size());
+    for (Note note : input)
+    {
+        if (!std::isfinite (note.start))
+            continue;
+        if (std::isnan (note.end))
+            note.end = note.start;
+        notes.push_back (note);
+    }
+    std::stable_sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.start < b.start; });
+    return notes;
+}
 
 /** One moment at which at least one note starts: the first onset of a strum. */
 struct Column

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 namespace fretlumen
 {
@@ -18,20 +19,10 @@ struct Sounding
 
 Arrangement placeOnStrings (const std::vector<StringNote>& input, const Tuning& tuning)
 {
-    std::vector<StringNote> notes;
-    notes.reserve (input.size());
-
-    for (StringNote note : input)
-    {
-        if (!std::isfinite (note.start) || note.string < 0 || note.string >= (int)tuning.size())
-            continue;
-        if (std::isnan (note.end))
-            note.end = note.start;
-        notes.push_back (note);
-    }
-
-    std::stable_sort (notes.begin(), notes.end(),
-                      [] (const StringNote& a, const StringNote& b) { return a.start < b.start; });
+    std::vector<StringNote> onStrings;
+    std::copy_if (input.begin(), input.end(), std::back_inserter (onStrings),
+                  [&] (const StringNote& note) { return note.string >= 0 && note.string < (int)tuning.size(); });
+    const std::vector<StringNote> notes = byStart (onStrings);
 
     Arrangement result;
     std::array<Sounding, 6> strings{};

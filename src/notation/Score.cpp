@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace fretlumen::tab
@@ -253,6 +254,21 @@ std::array<int, numStrings> struckFrets (const Column& column, const Tuning& tun
             struck[s] = fret;
     }
     return struck;
+}
+
+std::string decimal (double value, int places)
+{
+    char text[64];
+    std::snprintf (text, sizeof (text), "%.*f", places, value);
+    std::string number (text);
+    if (number.find ('.') != std::string::npos)
+    {
+        while (number.back() == '0')
+            number.pop_back();
+        if (number.back() == '.')
+            number.pop_back();
+    }
+    return number == "-0" ? "0" : number;
 }
 
 } // namespace fretlumen::tab

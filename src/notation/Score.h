@@ -46,6 +46,10 @@ std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, in
 /** "channel 3", or "channels 1-6" for a part of string channels. */
 std::string channelsText (const MidiPart& part);
 
+/** A finite number as the documents write it: at most `places` decimals, without trailing
+    zeros or a lone point, and never "-0". */
+std::string decimal (double value, int places);
+
 /** A time signature in force from `beat` (quarter notes from the start) on. */
 struct Meter
 {

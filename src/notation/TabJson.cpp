@@ -25,16 +25,7 @@ template <typename Values> std::string jsonArray (const Values& values)
 /** To six decimals (seconds to the microsecond), without trailing zeros; JSON has no infinity or NaN. */
 std::string jsonNumber (double time)
 {
-    if (!std::isfinite (time))
-        return "null";
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.6f", time);
-    std::string number (text);
-    while (number.back() == '0')
-        number.pop_back();
-    if (number.back() == '.')
-        number.pop_back();
-    return number == "-0" ? "0" : number;
+    return std::isfinite (time) ? decimal (time, 6) : "null";
 }
 
 /** A part of string channels lists its six channels, string 1's first. */

@@ -382,21 +382,9 @@ std::vector<Slice> slicesOf (const std::vector<const Tone*>& tones, long long fr
 }
 
 //==============================================================================
-std::string number (double value)
-{
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.3f", value);
-    std::string trimmed (text);
-    while (trimmed.back() == '0')
-        trimmed.pop_back();
-    if (trimmed.back() == '.')
-        trimmed.pop_back();
-    return trimmed;
-}
-
 std::string tempoXml (double quartersPerMinute)
 {
-    const std::string value = number (quartersPerMinute);
+    const std::string value = decimal (quartersPerMinute, 3);
     return "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>" +
            value + "</per-minute></metronome></direction-type><sound tempo=\"" + value + "\"/></direction>\n";
 }
