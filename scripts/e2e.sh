@@ -159,8 +159,12 @@ wait_for() {
 
 # ---------------------------------------------------------------------------
 # X display. Xvfb picks a free display number and writes it once it is ready.
+# Without auto-repeat ("-r"): a key the test holds down for as long as a loaded
+# machine takes to check the screen would repeat, and those releases and presses
+# racing xdotool's release now and then left the note held. The test holds keys;
+# it does not test repeats.
 
-start xvfb Xvfb -displayfd 9 -screen 0 1920x1200x24 -nolisten tcp 9> "$work/display"
+start xvfb Xvfb -displayfd 9 -screen 0 1920x1200x24 -nolisten tcp -r 9> "$work/display"
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 echo "e2e: X display $DISPLAY"
