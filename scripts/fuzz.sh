@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (saved state, MIDI, tab file) with clang, AddressSanitizer
 # and UndefinedBehaviorSanitizer in build-asan/ (shared with the sanitized unit
-# tests), and runs each for a bounded time from the committed seed corpus and
-# regression inputs. Any finding fails the run; the input that caused it is kept
+# tests), and runs them side by side for a bounded time from the committed seed
+# corpus and regression inputs. Any finding fails the run; the input that caused it is kept
 # in build-asan/findings/.
 #   FUZZ_SECONDS  time per target (default 60)
 #   FUZZ_WORKERS  parallel fuzzing processes per target (default 1)
@@ -23,25 +23,40 @@ trap 'rm -rf "$scratch"' EXIT
 findings="$build/findings"
 mkdir -p "$findings"
 
-failed=0
-for target in state midi tab; do
-    corpus="$scratch/$target"
+# fuzz TARGET: one target's bounded run on a fresh copy of its seeds and regressions.
+fuzz() {
+    local target=$1 corpus="$scratch/$1"
     mkdir -p "$corpus"
     for dir in tests/fuzz/corpus/"$target" tests/fuzz/regressions/"$target"; do
         [ -d "$dir" ] && find "$dir" -type f -exec cp {} "$corpus"/ \;
     done
 
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-             -artifact_prefix="$findings/$target-")
+    local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                   -artifact_prefix="$findings/$target-")
     [ -f tests/fuzz/"$target".dict ] && options+=(-dict=tests/fuzz/"$target".dict)
     [ "$workers" -gt 1 ] && options+=(-fork="$workers")
 
-    echo "Fuzzing $target for ${seconds} s"
-    if ! "$build/tests/fuzz/fretlumen_fuzz_$target" "${options[@]}" "$corpus" > "$scratch/$target.log" 2>&1; then
+    "$build/tests/fuzz/fretlumen_fuzz_$target" "${options[@]}" "$corpus" > "$scratch/$target.log" 2>&1
+}
+
+# The targets run side by side, so that the stage takes one target's time, not three.
+targets=(state midi tab)
+pids=()
+echo "Fuzzing ${targets[*]} for ${seconds} s, side by side"
+for target in "${targets[@]}"; do
+    fuzz "$target" &
+    pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    if ! wait "${pids[$i]}"; then
         tail -n 60 "$scratch/$target.log"
         echo "fuzz: the $target target found a fault; its input is in $findings/" >&2
         failed=1
     else
+        echo "$target:"
         grep -E '^(#[0-9]+.*DONE|stat::)' "$scratch/$target.log" || true
     fi
 done
