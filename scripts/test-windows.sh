@@ -32,7 +32,12 @@ export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -p > "$work/wineserver.log" 2>&1 < /dev/null || true
 trap 'wineserver -k 2> /dev/null || true; kill "$xvfb" 2> /dev/null || true' EXIT
 wine wineboot > "$work/wineboot.log" 2>&1 < /dev/null
-wine explorer.exe /desktop > "$work/explorer.log" 2>&1 < /dev/null &
+# wine closes the desktop a second after its last other user ends, and a desktop
+# that starts again empties the clipboard, under a test that has just copied.
+# A console waiting on input that this script holds open stays a user to the end.
+mkfifo "$work/desktop-keeper"
+wine cmd.exe < "$work/desktop-keeper" > "$work/desktop-keeper.log" 2>&1 &
+exec 8> "$work/desktop-keeper"
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 "$root/tests/host/windows_installer_test.sh" "$build"

@@ -556,7 +556,13 @@ TEST_F (EditorTest, AVoicingOutsideTheViewIsBroughtIntoViewByClickingItsCaption)
     EXPECT_FALSE (link.isVisible());
 }
 
-TEST_F (EditorTest, TheTabOfWhatWasPlayedIsCopiedAndForgottenByItsTwoButtons)
+// The system clipboard is one for the whole display: the tests that use it run one
+// at a time (tests/editor/CMakeLists.txt), or a test running beside them takes it.
+class ClipboardTest : public EditorTest
+{
+};
+
+TEST_F (ClipboardTest, TheTabOfWhatWasPlayedIsCopiedAndForgottenByItsTwoButtons)
 {
     press ({ 48, 52, 55 });
     tick();
@@ -570,7 +576,7 @@ TEST_F (EditorTest, TheTabOfWhatWasPlayedIsCopiedAndForgottenByItsTwoButtons)
     EXPECT_TRUE (A::model (*editor).history().empty());
 }
 
-TEST_F (EditorTest, SaveTabWritesWhatCopyTabCopiesOrMusicXmlAndAFailedSaveLeavesTheOldFile)
+TEST_F (ClipboardTest, SaveTabWritesWhatCopyTabCopiesOrMusicXmlAndAFailedSaveLeavesTheOldFile)
 {
     press ({ 48, 52, 55 });
     tick();

@@ -248,8 +248,10 @@ TEST_F (WindowTest, everyCaptionIsAtLeastNinePixelsTallAtTheSmallestSize)
 //==============================================================================
 TEST_F (WindowTest, theEditorOpensAtTheSizeKeptWithTheStateAndKeepsTheSizeItIsGiven)
 {
-    editor->setSize (1300, 900); // the user or the host sizes the window
-    EXPECT_EQ (processor.editorSize(), (fretlumen::state::WindowSize{ 1300, 900 }));
+    // The user or the host sizes the window, to a size that fits any screen the tests
+    // see: under load, wine has been seen to report a screen 1280 pixels wide.
+    editor->setSize (1200, 900);
+    EXPECT_EQ (processor.editorSize(), (fretlumen::state::WindowSize{ 1200, 900 }));
 
     juce::MemoryBlock project;
     processor.getStateInformation (project);
@@ -257,7 +259,9 @@ TEST_F (WindowTest, theEditorOpensAtTheSizeKeptWithTheStateAndKeepsTheSizeItIsGi
     FretlumenProcessor reopened;
     reopened.setStateInformation (project.getData(), (int)project.getSize());
     FretlumenEditor restored (reopened);
-    EXPECT_EQ (restored.getBounds(), juce::Rectangle<int> (1300, 900));
+    const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    EXPECT_EQ (restored.getBounds(), juce::Rectangle<int> (1200, 900))
+        << "screen " << (screen != nullptr ? screen->userArea.toString() + " scale " + juce::String (screen->scale) : "none");
 
     // A project saved before the size was kept holds none: the default again.
     juce::MemoryBlock older;
