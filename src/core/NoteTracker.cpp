@@ -20,13 +20,14 @@ constexpr int highestCents = 99;
 constexpr std::uint8_t systemReset = 0xff;
 constexpr std::uint8_t noteOffType = 0x80, noteOnType = 0x90, controlChangeType = 0xb0, pitchBendType = 0xe0;
 
-void refresh (NoteVisual& visual, bool sounding, double time)
+/** A note's or a string's voice's held state after a change: a release stamps its time. */
+template <typename Sound> void refresh (Sound& sound, bool sounding, double time)
 {
-    if (!visual.held && !sounding)
+    if (!sound.held && !sounding)
         return; // stays released and keeps the stamp of its release
 
-    visual.releasedAt = (visual.held && !sounding) ? time : -1.0;
-    visual.held = sounding;
+    sound.releasedAt = (sound.held && !sounding) ? time : -1.0;
+    sound.held = sounding;
 }
 } // namespace
 
@@ -84,13 +85,7 @@ void NoteTracker::refreshVoice (size_t c, double time)
         return;
 
     const auto n = (size_t)voice.note;
-    const bool sounding = down[c][n] > 0 || sustained[c][n];
-
-    if (!voice.held && !sounding)
-        return;
-
-    voice.releasedAt = (voice.held && !sounding) ? time : -1.0;
-    voice.held = sounding;
+    refresh (voice, down[c][n] > 0 || sustained[c][n], time);
 }
 
 void NoteTracker::refreshAll (double time)
