@@ -92,6 +92,12 @@ struct NoteTracker
     void followStrings (int base);
 
     bool isStringChannel (int channel) const { return strings::stringOf (stringBase, channel) >= 0; }
+    /** The channel filter lets this channel's notes through: every channel, the chosen one,
+        or a string channel while string mode is on. */
+    bool passes (int channel) const
+    {
+        return channelFilter == 0 || channelFilter == channel || isStringChannel (channel);
+    }
 
     static constexpr std::uint32_t maxCount = 0xffffffffu;
 
@@ -128,10 +134,6 @@ private:
         return a;
     }
 
-    bool passes (int channel) const
-    {
-        return channelFilter == 0 || channelFilter == channel || isStringChannel (channel);
-    }
     void refreshVoice (size_t channelIndex, double time);
     void silenceString (size_t channelIndex, double time);
     void dataEntry (size_t channelIndex, int controller, int value);

@@ -155,8 +155,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         if (const int pressed = fretlumen::noteOnChannel (event.data, event.numBytes);
             pressed != 0 && tracker.channelFilter != 0)
         {
-            // String channels pass the filter.
-            if (pressed == tracker.channelFilter || tracker.isStringChannel (pressed))
+            if (tracker.passes (pressed))
             {
                 acceptedAt.store (time);
             }
