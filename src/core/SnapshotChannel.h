@@ -38,8 +38,6 @@ public:
         by the mirror alone). A null keyboard says that the keyboard notes are the notes
         (no string channels), which spares their scan. Never blocks, allocates or waits. */
     void publish (const Snapshot& notes, const Snapshot* keyboard, const Voices& voices);
-    /** Audio thread only: a source without string channels, its notes all keyboard notes. */
-    void publish (const Snapshot& visuals) { publish (visuals, nullptr, Voices{}); }
 
     /** Audio thread only: how many clear requests have been made so far, and whether
         the last of them has been carried out. */
