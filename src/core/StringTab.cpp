@@ -25,7 +25,7 @@ Arrangement placeOnStrings (const std::vector<StringNote>& input, const Tuning& 
     const std::vector<StringNote> notes = byStart (onStrings);
 
     Arrangement result;
-    std::array<Sounding, 6> strings{};
+    std::array<Sounding, numStrings> strings{};
 
     for (size_t i = 0; i < notes.size();)
     {
@@ -38,7 +38,7 @@ Arrangement placeOnStrings (const std::vector<StringNote>& input, const Tuning& 
 
         // The onsets of one strum: within the window, each string struck once, while the
         // column's notes all still ring.
-        std::array<bool, 6> struck{};
+        std::array<bool, numStrings> struck{};
         double firstEnd = HUGE_VAL;
 
         for (; i < notes.size(); ++i)
@@ -65,9 +65,7 @@ Arrangement placeOnStrings (const std::vector<StringNote>& input, const Tuning& 
                 continue;
 
             column.notes.push_back (pitch);
-            const int fret = pitch - tuning[s];
-
-            if (fret >= 0 && fret <= highestFret)
+            if (const int fret = fretOf (pitch, tuning[s]); fret >= 0)
                 column.shape.frets[s] = fret;
             else
                 column.dropped.push_back (pitch);
