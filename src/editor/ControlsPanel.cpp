@@ -77,9 +77,7 @@ void ControlsPanel::setUpSelectors()
     stringChannelsBox.addItem ("No string channels", 1);
 
     for (int base = strings::firstBase; base <= strings::lastBase; ++base)
-        stringChannelsBox.addItem ("String channels " + juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") +
-                                       juce::String (base + strings::count - 1),
-                                   base + 1);
+        stringChannelsBox.addItem ("String channels " + param::stringChannelRange (base), base + 1);
 
     stringChannelsBox.setTooltip ("For a MIDI guitar that sends each string on its own channel, string 1 (high E) "
                                   "on the first: shows each note on the string and fret played, with its bend.");
@@ -249,7 +247,8 @@ void ControlsPanel::tuningCaptions (const PaintFrame& f) const
 
 void ControlsPanel::footer (const PaintFrame& f) const
 {
-    text (f.g, "RELEASE FADE  0.50 s", 419, 709, 232, 29, 12, teal, centredLeft);
+    text (f.g, "RELEASE FADE  " + juce::String (design::fadeMs / 1000.0, 2) + " s", 419, 709, 232, 29, 12, teal,
+          centredLeft);
     text (f.g, "SILENT MIDI VISUALIZER", 671, 709, 270, 29, 10, stone, centredRight);
     text (f.g, "Exact pitches. Your instrument sound stays unchanged.", 35, 743, 1045, 13, design::smallestCaption,
           stone, centred);

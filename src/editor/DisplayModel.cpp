@@ -13,9 +13,14 @@ namespace
 const char* const suggestedSentence = "Suggested voicing - exact pitches, no added notes.";
 const char* const ownShapeSentence = "Your own shape - not one of the suggested voicings.";
 
-juce::String stringChannelsText (int base)
+/** How bright a note or a string's voice shows: fully while held, then fading from its
+    release; dark if it never sounded. */
+template <typename Sound> float brightness (const Sound& sound, double now)
 {
-    return juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") + juce::String (base + strings::count - 1);
+    if (sound.held)
+        return 1.0f;
+
+    return sound.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, sound.releasedAt);
 }
 
 /** The voicing frets every pinned string where it is pinned. */
@@ -78,7 +83,7 @@ void DisplayModel::readStrings (const Tuning& tuning)
         const int fret = voice.note - tuning[(size_t)s];
         playedAt[(size_t)s] = fret;
 
-        if (fret >= 0 && fret <= highestFret)
+        if (isFret (fret))
             stringShape.frets[(size_t)s] = fret;
         else
             playedOff = true;
@@ -95,8 +100,7 @@ DisplayModel::PlayedString DisplayModel::playedString (int s, double now) const
     if (voice.note < 0)
         return {};
 
-    const float level = voice.held ? 1.0f : (voice.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, voice.releasedAt));
-    return { voice.note, voice.note - lastTuning[(size_t)s], level, voice.bend };
+    return { voice.note, voice.note - lastTuning[(size_t)s], brightness (voice, now), voice.bend };
 }
 
 bool DisplayModel::stringsFading (double now) const
@@ -310,6 +314,7 @@ void DisplayModel::nameChord (const std::vector<int>& notes, const ModelSettings
 void DisplayModel::writeStatus (const std::vector<int>& notes, const ModelSettings& settings)
 {
     statusLine.clear();
+    outsideRange = false;
 
     for (const int note : notes)
         if (!onTheNeck (note, settings.tuning))
@@ -317,9 +322,12 @@ void DisplayModel::writeStatus (const std::vector<int>& notes, const ModelSettin
                        << juce::String (noteName (note, settings.middleC, settings.flats));
 
     if (statusLine.isNotEmpty())
+    {
         statusLine = "Outside guitar range: " + statusLine;
+        outsideRange = true;
+    }
     else if (stringsSounding())
-        statusLine = "As played on string channels " + stringChannelsText (lastStringBase) + ".";
+        statusLine = "As played on string channels " + param::stringChannelRange (lastStringBase) + ".";
     else if (settings.view == param::playableShape && !notes.empty())
         statusLine = own                ? ownShapeSentence
                      : voicings.empty() ? "No compact exact voicing - view all positions."
@@ -413,22 +421,12 @@ int DisplayModel::firstFretShowingVoicing() const
 
 float DisplayModel::levelOf (int note, double now) const
 {
-    const auto& visual = snapshot[(size_t)note];
-
-    if (visual.held)
-        return 1.0f;
-
-    return visual.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, visual.releasedAt);
+    return brightness (snapshot[(size_t)note], now);
 }
 
 float DisplayModel::keyLevelOf (int note, double now) const
 {
-    const auto& visual = keys()[(size_t)note];
-
-    if (visual.held)
-        return 1.0f;
-
-    return visual.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, visual.releasedAt);
+    return brightness (keys()[(size_t)note], now);
 }
 
 float DisplayModel::headlineLevel (double now) const

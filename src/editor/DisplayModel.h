@@ -10,6 +10,7 @@
 #include "core/NoteTracker.h"
 #include "core/StringChannels.h"
 #include "editor/TabHistory.h"
+#include "plugin/Parameters.h"
 
 #include <juce_core/juce_core.h>
 
@@ -26,7 +27,7 @@ namespace fretlumen
 struct ModelSettings
 {
     Tuning tuning{};
-    int view = 0; // 0 = "Playable Shape", 1 = "All Positions"
+    int view = param::playableShape;
     bool flats = false;
     int middleC = 4;
     int stringBase = strings::off; // the first of the six string channels, or off
@@ -102,18 +103,23 @@ public:
     const juce::String& chordName() const { return name; }
     const juce::String& otherChords() const { return others; }
     const juce::String& status() const { return statusLine; }
+    /** The status names notes that no string can play. */
+    bool outsideGuitarRange() const { return outsideRange; }
 
     /** The shape view with a shape selected, a suggested voicing or the user's own: the
         neck shows that shape alone. */
-    bool showsVoicing() const { return lastView == 0 && (own || !voicings.empty()); }
+    bool showsVoicing() const { return lastView == param::playableShape && (own || !voicings.empty()); }
     /** The shape view showing one of the suggested voicings. */
     bool showsSuggestedVoicing() const { return showsVoicing() && !own; }
     /** The shape shown is the places the user pinned, which no suggested voicing plays. */
     bool ownShape() const { return own; }
     /** Every pitch at every place: the "All Positions" view, or nothing compact to suggest. */
-    bool showsEveryPosition() const { return lastView == 1 || (!showsVoicing() && !keysHeld.empty()); }
+    bool showsEveryPosition() const
+    {
+        return lastView == param::allPositions || (!showsVoicing() && !keysHeld.empty());
+    }
     /** Stepping makes sense: two voicings or more in the shape view. */
-    bool canStep() const { return lastView == 0 && voicings.size() >= 2; }
+    bool canStep() const { return lastView == param::playableShape && voicings.size() >= 2; }
 
     /** How many of the shown positions the view leaves out. */
     int outsideOf (const design::NeckView& view) const;
@@ -181,6 +187,7 @@ private:
     int lastMiddleC = -1;
     bool lastFlats = false;
     juce::String name, others, statusLine;
+    bool outsideRange = false; // the status line names notes off the neck
     std::uint64_t changes = 0;
     TabHistory played;
 };

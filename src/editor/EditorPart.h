@@ -55,8 +55,6 @@ public:
     juce::AffineTransform transform() const;
     /** How many pixels a design unit is, for the controls' text. */
     float textScale() const { return scale; }
-    /** Where the design lies in the window, in pixels. */
-    juce::Rectangle<int> area() const { return designArea; }
 
 private:
     float scale;

@@ -34,7 +34,8 @@ void InfoLines::heldLine (const PaintFrame& f) const
         return;
     }
 
-    juce::String s = "Notes glow while held, then dissolve over 0.5 seconds.";
+    juce::String s =
+        "Notes glow while held, then dissolve over " + juce::String (design::fadeMs / 1000.0, 1) + " seconds.";
 
     if (!f.model.heldNotes().empty())
     {
@@ -53,7 +54,7 @@ void InfoLines::secondLine (const PaintFrame& f) const
 {
     const auto& status = f.model.status();
     const auto s = f.model.otherChords().isNotEmpty() ? "Also: " + f.model.otherChords() : status;
-    const auto colour = status.startsWith ("Outside") ? amber : stone;
+    const auto colour = f.model.outsideGuitarRange() ? amber : stone;
     text (f.g, s, 35, 214, 700, 23, 12, colour, centredLeft);
 }
 

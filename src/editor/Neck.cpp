@@ -18,8 +18,7 @@ juce::String outsideCaption (int count)
 
 juce::String stringModeCaption (int base)
 {
-    return "Strings as played on channels " + juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") +
-           juce::String (base + strings::count - 1);
+    return "Strings as played on channels " + param::stringChannelRange (base);
 }
 
 Neck::Neck (EditorHost& h, juce::Component& editor) : host (h)
@@ -136,7 +135,7 @@ void Neck::fretNumbersAndInlays (const PaintFrame& f) const
 
 void Neck::strings (const PaintFrame& f) const
 {
-    const float nameX = f.settings.view.mirrored ? 1084.0f : 26.0f;
+    const float nameX = f.settings.view.mirrored ? 1084.0f : design::openNamesLeft;
 
     for (int s = 0; s < numStrings; ++s)
     {
@@ -194,7 +193,7 @@ void Neck::playedStrings (const PaintFrame& f) const
             continue;
 
         // A fret off the neck is marked at the end of its string with its number.
-        if (p.fret < 0 || p.fret > highestFret)
+        if (!isFret (p.fret))
         {
             markerAt (f, view.endOfString (p.fret), s, juce::String (p.fret), p.level, true);
             continue;

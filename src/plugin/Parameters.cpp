@@ -11,10 +11,14 @@ juce::StringArray stringChannelChoices()
     juce::StringArray choices{ "Off" };
 
     for (int base = strings::firstBase; base <= strings::lastBase; ++base)
-        choices.add ("Channels " + juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") +
-                     juce::String (base + strings::count - 1));
+        choices.add ("Channels " + stringChannelRange (base));
 
     return choices;
+}
+
+juce::String stringChannelRange (int base)
+{
+    return juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") + juce::String (base + strings::count - 1);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout layout()

@@ -72,6 +72,8 @@ inline bool isOn (float plainValue)
 /** The "String channels" choice: index 0 is "Off", index N the block from channel N,
     so the index is the string base (strings::off or a base channel). */
 juce::StringArray stringChannelChoices();
+/** The six string channels from a base channel, as the editor and the host show them: "1–6". */
+juce::String stringChannelRange (int base);
 
 /** The parameters in the host's order; later additions go at the end, so that saved
     states and automation lanes keep meaning what they meant. */
