@@ -19,8 +19,9 @@ configure () { # <build dir> <sanitizers>
         ${FRETLUMEN_CMAKE_ARGS:-} > /dev/null
 }
 
-# Tests whose executables these builds leave out.
-not_here='_NOT_BUILT$|^install_uninstall$'
+# Tests whose executables these builds leave out, and the setup of the tab
+# readers, whose tests are among them.
+not_here='_NOT_BUILT$|^install_uninstall$|^fretlumen_readers_install$'
 
 start=$SECONDS
 scripts/asan-build.sh \
