@@ -79,23 +79,25 @@ stop() {
     wait "$pid" 2> /dev/null || true
 }
 
+# stop_named NAME: stops every process of that name this test started.
+stop_named() {
+    local i
+    for ((i = 0; i < ${#names[@]}; i++)); do
+        if [ "${names[$i]}" = "$1" ] && [ -n "${pids[$i]}" ]; then
+            stop "${pids[$i]}"
+            pids[i]="" # reaped: the number may belong to someone else now
+        fi
+    done
+}
+
 # The hosts go first and the JACK server next: a client that closes while the
 # server waits for it in synchronous mode stalls the server for seconds (the MIDI
 # monitor does), and a server stopped by force leaves its entry in JACK's registry
-# of servers, which holds only a few.
+# of servers, which holds only a few. At most one host runs at a time, so their
+# order does not matter; the rest go in reverse order of their start.
 cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        case " ${log_names[*]} app " in *" ${names[$i]} "*) ;; *) continue ;; esac
-        if [ -n "${pids[$i]}" ]; then stop "${pids[$i]}"; fi
-        pids[i]="" # reaped: the number may belong to someone else now
-    done
-    for ((i = 0; i < ${#names[@]}; i++)); do
-        if [ "${names[$i]}" = jackd ] && [ -n "${pids[$i]}" ]; then
-            stop "${pids[$i]}"
-            pids[i]=""
-        fi
-    done
+    local name i
+    for name in "${log_names[@]}" app jackd; do stop_named "$name"; done
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         if [ -n "${pids[$i]}" ]; then stop "${pids[$i]}"; fi
     done
@@ -331,17 +333,6 @@ host_run() {
     alive "$host_pid" || fail "$label died during the test"
     stop_named chord
     stop_named "$label"
-}
-
-# stop_named NAME: stops every process of that name this test started.
-stop_named() {
-    local i
-    for ((i = 0; i < ${#names[@]}; i++)); do
-        if [ "${names[$i]}" = "$1" ] && [ -n "${pids[$i]}" ]; then
-            stop "${pids[$i]}"
-            pids[i]=""
-        fi
-    done
 }
 
 # jalv.gtk3 with its message dump: whatever the plug-in sends out is printed, and
