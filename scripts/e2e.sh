@@ -352,11 +352,7 @@ for size in 1500x1000 1600x875; do
 done
 
 # jalv.qt5 takes no options; its JACK client has the plug-in's name.
-if dpkg-query -W -f='${Status}' libqt5x11extras5 2> /dev/null | grep -q "install ok installed"; then
-    host_run jalv-qt5 FRETLUMEN - jalv.qt5 "$uri"
-else
-    echo "e2e: jalv-qt5: SKIPPED: libqt5x11extras5 is missing, without which jalv.qt5 cannot embed the editor"
-fi
+host_run jalv-qt5 FRETLUMEN - jalv.qt5 "$uri"
 
 # A MIDI guitar: string 1 (high E) on channel 1 ... string 6 on channel 6, the parameter
 # set as jalv sets a control. C major as the barre x 3 5 5 5 3, each string on its own
