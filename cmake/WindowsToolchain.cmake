@@ -32,10 +32,13 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
 set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
 
 # A wine prefix of the build's own, quiet, and without the offers to install
-# wine's .NET and browser engines, which nothing here needs.
+# wine's .NET and browser engines, which nothing here needs. scripts/test-windows.sh
+# reads both from the cache.
 set(FRETLUMEN_WINEPREFIX "${CMAKE_BINARY_DIR}/wine" CACHE PATH "The wine prefix the Windows programs run in")
+set(FRETLUMEN_WINE_ENVIRONMENT WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    CACHE INTERNAL "The environment the Windows programs run in, besides the prefix")
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEPREFIX=${FRETLUMEN_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${FRETLUMEN_WINE})
+    env WINEPREFIX=${FRETLUMEN_WINEPREFIX} ${FRETLUMEN_WINE_ENVIRONMENT} ${FRETLUMEN_WINE})
 # A test binary's first start under wine may have to set up the prefix: list
 # the tests when ctest runs, not within a time limit at build time.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

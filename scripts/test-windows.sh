@@ -21,9 +21,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "test-windows: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-# The prefix the build's emulator uses (cmake/WindowsToolchain.cmake).
+# The prefix and the environment the build's emulator uses (cmake/WindowsToolchain.cmake).
 WINEPREFIX=$(sed -n 's/^FRETLUMEN_WINEPREFIX:PATH=//p' "$build/CMakeCache.txt")
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+IFS=';' read -r -a wine_environment < <(sed -n 's/^FRETLUMEN_WINE_ENVIRONMENT:INTERNAL=//p' "$build/CMakeCache.txt")
+export WINEPREFIX "${wine_environment[@]}"
 
 # wine's server, its services and its desktop process start once, here, and stay
 # for the whole run. Started by a test instead, they would keep that test's
