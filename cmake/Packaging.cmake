@@ -7,18 +7,10 @@ set(FRETLUMEN_PACKAGE_NAME fretlumen)
 set(FRETLUMEN_LV2_DESTINATION lib/lv2/FRETLUMEN.lv2)
 set(FRETLUMEN_VST3_DESTINATION lib/vst3/FRETLUMEN.vst3)
 set(FRETLUMEN_DOC_DESTINATION share/doc/${FRETLUMEN_PACKAGE_NAME})
-set(FRETLUMEN_PACKAGING_DIR "${CMAKE_CURRENT_LIST_DIR}/../packaging")
 set(FRETLUMEN_DOCS_DIR "${CMAKE_CURRENT_LIST_DIR}/../docs")
 set(FRETLUMEN_PACKAGING_BINARY_DIR "${CMAKE_BINARY_DIR}/packaging")
 set(FRETLUMEN_PACKAGE_COMPONENT fretlumen)
 set(FRETLUMEN_TARBALL_COMPONENT tarball)
-
-# Everything the packages hold, built by one target: scripts/package.sh builds
-# this instead of the whole project with its tests and benchmarks, so neither
-# installing nor cpack may build "all" first.
-set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-add_custom_target(fretlumen_package_contents)
-add_dependencies(fretlumen_package_contents FRETLUMEN_Standalone FRETLUMEN_VST3 FRETLUMEN_LV2)
 
 find_program(FRETLUMEN_GZIP gzip REQUIRED)
 find_program(FRETLUMEN_STRIP strip REQUIRED)
@@ -26,20 +18,8 @@ find_program(FRETLUMEN_STRIP strip REQUIRED)
 set(FRETLUMEN_STRIP_PROGRAM --remove-section=.comment --remove-section=.note)
 set(FRETLUMEN_STRIP_LIBRARY ${FRETLUMEN_STRIP_PROGRAM} --strip-unneeded)
 
-function(fretlumen_install_packaged)
-    install(${ARGN} COMPONENT ${FRETLUMEN_PACKAGE_COMPONENT})
-endfunction()
-
-# install(PROGRAMS) and install(DIRECTORY) never strip, so this strips an
-# installed binary when `cmake --install --strip` or CPack (CPACK_STRIP_FILES) ask.
-function(fretlumen_strip_installed file)
-    string(JOIN " " flags ${ARGN})
-    fretlumen_install_packaged(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${FRETLUMEN_STRIP}\" ${flags}
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\" COMMAND_ERROR_IS_FATAL ANY)
-        endif()")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/PackagingShared.cmake)
+add_dependencies(fretlumen_package_contents FRETLUMEN_LV2)
 
 # Gzips a file for the package as Debian wants (-9; -n: no name or time in the
 # header, so the same input gives the same package) and installs it.
@@ -95,11 +75,7 @@ function(fretlumen_package_tab)
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL fretlumen_package_tab)
 
-set(CPACK_PACKAGE_NAME ${FRETLUMEN_PACKAGE_NAME})
-set(CPACK_PACKAGE_VENDOR "Tamberlune Audio")
 set(CPACK_PACKAGE_CONTACT "Tamberlune Audio <fretlumen@tamberlune.audio>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://tamberlune.audio")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MIDI visualiser that shows held notes on a guitar neck")
 set(CPACK_PACKAGE_DESCRIPTION [=[
 FRETLUMEN shows every note played on a MIDI keyboard, or sent by a host's
 MIDI track, at its exact place on a six-string guitar neck. It suggests a
@@ -110,8 +86,6 @@ on a keyboard strip. It makes no sound.
 This package holds the standalone program and the LV2 and VST3 plug-ins,
 installed where Linux hosts such as Ardour, Carla or REAPER find them.]=])
 set(CPACK_GENERATOR DEB TGZ)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_CHECKSUM SHA256)
 # Both components go into the tarball; FretlumenCPackOptions.cmake leaves the
 # INSTALL text out of the Debian package and names the tarball.
 set(CPACK_INSTALL_CMAKE_PROJECTS

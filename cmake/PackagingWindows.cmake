@@ -8,44 +8,27 @@
 
 set(FRETLUMEN_PACKAGE_NAME FRETLUMEN)
 set(FRETLUMEN_VST3_STAGE VST3/FRETLUMEN.vst3)
-set(FRETLUMEN_PACKAGING_DIR "${CMAKE_CURRENT_LIST_DIR}/../packaging")
+set(FRETLUMEN_STRIP "${CMAKE_STRIP}")
+set(FRETLUMEN_STRIP_FLAGS --strip-unneeded)
 
-# Only what the packages hold, not the tests (see Packaging.cmake).
-set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-add_custom_target(fretlumen_package_contents)
-add_dependencies(fretlumen_package_contents FRETLUMEN_Standalone FRETLUMEN_VST3 fretlumen-tab)
-
-# install(PROGRAMS) and install(DIRECTORY) never strip; this strips an installed
-# binary when `cmake --install --strip` or CPack ask.
-function(fretlumen_windows_strip_installed file)
-    install(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\" COMMAND_ERROR_IS_FATAL ANY)
-        endif()")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/PackagingShared.cmake)
+add_dependencies(fretlumen_package_contents fretlumen-tab)
 
 install(PROGRAMS "$<TARGET_FILE:FRETLUMEN_Standalone>" DESTINATION .)
-fretlumen_windows_strip_installed(FRETLUMEN.exe)
+fretlumen_strip_installed(FRETLUMEN.exe ${FRETLUMEN_STRIP_FLAGS})
 install(PROGRAMS "$<TARGET_FILE:fretlumen-tab>" DESTINATION .)
-fretlumen_windows_strip_installed(fretlumen-tab.exe)
+fretlumen_strip_installed(fretlumen-tab.exe ${FRETLUMEN_STRIP_FLAGS})
 install(DIRECTORY "$<TARGET_FILE_DIR:FRETLUMEN_VST3>/../../" DESTINATION ${FRETLUMEN_VST3_STAGE})
-fretlumen_windows_strip_installed(
-    "${FRETLUMEN_VST3_STAGE}/Contents/x86_64-win/$<TARGET_FILE_NAME:FRETLUMEN_VST3>")
+fretlumen_strip_installed(
+    "${FRETLUMEN_VST3_STAGE}/Contents/x86_64-win/$<TARGET_FILE_NAME:FRETLUMEN_VST3>" ${FRETLUMEN_STRIP_FLAGS})
 install(FILES "${FRETLUMEN_PACKAGING_DIR}/README-windows.txt" DESTINATION . RENAME README.txt)
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/../LICENSE" DESTINATION . RENAME LICENSE.txt)
 
-set(CPACK_PACKAGE_NAME ${FRETLUMEN_PACKAGE_NAME})
-set(CPACK_PACKAGE_VENDOR "Tamberlune Audio")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://tamberlune.audio")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MIDI visualiser that shows held notes on a guitar neck")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY ${FRETLUMEN_PACKAGE_NAME})
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${FRETLUMEN_PACKAGE_NAME})
 set(CPACK_PACKAGE_FILE_NAME "${FRETLUMEN_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x86_64")
 set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_CURRENT_LIST_DIR}/../LICENSE")
 set(CPACK_GENERATOR NSIS ZIP)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 # The Start-menu entry: FRETLUMEN.exe, named FRETLUMEN.
 set(CPACK_PACKAGE_EXECUTABLES FRETLUMEN FRETLUMEN)
