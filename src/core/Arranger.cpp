@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -596,43 +595,59 @@ Choice chooseNaturally (const std::vector<Step>& steps, const Tuning& tuning, co
     const size_t n = steps.size();
     std::vector<std::vector<Shape>> taking (n);
     std::vector<FingeringColumn> columns (n);
+    std::vector<HeldStrings> candidateKeys;
     for (size_t i = 0; i < n; ++i)
     {
         const auto& all = *steps[i].candidates;
+        const Notes& held = steps[i].held;
         FingeringColumn& column = columns[i];
-        column.voicings = &all;
-        if (all.size() > mostCandidates)
-        {
-            std::vector<Shape>& some = taking[i];
-            some.assign (all.begin(), all.begin() + (std::ptrdiff_t)mostCandidates);
-            if (i > 0 && !steps[i].held.empty())
-                for (const Shape& earlier : *columns[i - 1].voicings)
-                {
-                    const HeldStrings wanted = heldStrings (earlier, steps[i].held, tuning);
-                    const auto keeps = std::find_if (all.begin(), all.end(),
-                                                     [&] (const Shape& shape)
-                                                     { return heldStrings (shape, steps[i].held, tuning) == wanted; });
-                    if (keeps != all.end() && std::find (some.begin(), some.end(), *keeps) == some.end())
-                        some.push_back (*keeps);
-                }
-            column.voicings = &some;
-        }
-        for (const Shape& shape : *column.voicings)
-            column.keys.push_back (heldStrings (shape, steps[i].held, tuning));
         column.struck = steps[i].moment->starts;
         if (i > 0)
             for (const Shape& shape : *columns[i - 1].voicings)
-                column.keysBefore.push_back (heldStrings (shape, steps[i].held, tuning));
+                column.keysBefore.push_back (heldStrings (shape, held, tuning));
+
+        // Where the candidates hold the sustained notes, worked out once: the best-ranked that
+        // take part, or all of them where a hold kept from before is looked for among the rest.
+        const bool capped = all.size() > mostCandidates;
+        const bool searching = capped && i > 0 && !held.empty();
+        const size_t keyed = searching ? all.size() : std::min (all.size(), mostCandidates);
+        candidateKeys.clear();
+        for (size_t k = 0; k < keyed; ++k)
+            candidateKeys.push_back (heldStrings (all[k], held, tuning));
+
+        column.voicings = &all;
+        if (!capped)
+        {
+            column.keys = candidateKeys;
+            continue;
+        }
+
+        std::vector<Shape>& some = taking[i];
+        some.assign (all.begin(), all.begin() + (std::ptrdiff_t)mostCandidates);
+        column.keys.assign (candidateKeys.begin(), candidateKeys.begin() + (std::ptrdiff_t)mostCandidates);
+        if (searching)
+            for (const HeldStrings wanted : column.keysBefore)
+            {
+                // The first voicing of all that holds the notes as this earlier one does.
+                const auto keeps = std::find (candidateKeys.begin(), candidateKeys.end(), wanted);
+                if (keeps == candidateKeys.end())
+                    continue;
+                const Shape& keeping = all[(size_t)(keeps - candidateKeys.begin())];
+                if (std::find (some.begin(), some.end(), keeping) == some.end())
+                {
+                    some.push_back (keeping);
+                    column.keys.push_back (*keeps);
+                }
+            }
+        column.voicings = &some;
     }
 
     const std::vector<size_t> chosen = fingerNaturally (columns, tuning, weights);
     Choice choice;
     for (size_t i = 0; i < n; ++i)
     {
-        const Shape& shape = (*columns[i].voicings)[chosen[i]];
-        const bool moved = i > 0 && heldStrings (shape, steps[i].held, tuning) !=
-                                        heldStrings (choice.shapes.back(), steps[i].held, tuning);
-        choice.shapes.push_back (shape);
+        const bool moved = i > 0 && columns[i].keys[chosen[i]] != columns[i].keysBefore[chosen[i - 1]];
+        choice.shapes.push_back ((*columns[i].voicings)[chosen[i]]);
         choice.refretted.push_back (moved);
     }
     return choice;
