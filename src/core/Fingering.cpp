@@ -1,7 +1,6 @@
 #include "core/Fingering.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 namespace fretlumen
@@ -161,6 +160,9 @@ struct Group
     std::vector<Entry> entries;
 };
 
+// The group of the states before whose held notes no voicing keeps: any voicing may follow them.
+constexpr size_t freeGroup = 0;
+
 void resetEntries (std::vector<Entry>& entries)
 {
     entries.assign (anyHand + 1, Entry{});
@@ -192,6 +194,7 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
     std::vector<Group> groups (1);
     std::vector<int> notesNow;
     std::vector<size_t> sameForm, firstKeeping, nextKeeping;
+    std::vector<size_t> groupOf; // the group that each voicing of the column before joins
     constexpr size_t none = std::numeric_limits<size_t>::max();
 
     for (size_t i = 0; i < n; ++i)
@@ -237,7 +240,7 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
         // follow them), and those of each way of holding them. A voicing then costs the cheaper
         // of staying and shifting, plus its form where the chord moved, without visiting every
         // state before it again.
-        std::vector<Entry>& free = groups[0].entries;
+        std::vector<Entry>& free = groups[freeGroup].entries;
         groups.resize (1);
         resetEntries (free);
         // The states before that keep each voicing's form, as lists threaded through `nextKeeping`.
@@ -246,28 +249,32 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
         nextKeeping.assign (first[i] - previousFirst, none);
         if (i > 0)
         {
+            // The groups depend only on the voicings before, not on the hand: one for each way
+            // of holding that some voicing here keeps, in order of first appearance.
+            groupOf.assign (column.keysBefore.size(), freeGroup);
+            for (size_t j = 0; j < column.keysBefore.size(); ++j)
+            {
+                const std::uint32_t key = column.keysBefore[j];
+                if (std::find (column.keys.begin(), column.keys.end(), key) == column.keys.end())
+                    continue;
+                size_t g = freeGroup + 1;
+                while (g < groups.size() && groups[g].key != key)
+                    ++g;
+                if (g == groups.size())
+                {
+                    groups.emplace_back();
+                    groups.back().key = key;
+                    resetEntries (groups.back().entries);
+                }
+                groupOf[j] = g;
+            }
+
             for (size_t p = 0; p < first[i] - previousFirst; ++p)
             {
                 const State& from = states[previousFirst + p];
-                const std::uint32_t key = column.keysBefore[from.voicing];
-                const bool kept = std::find (column.keys.begin(), column.keys.end(), key) != column.keys.end();
-                Group* group = &groups[0];
-                if (kept)
-                {
-                    group = nullptr;
-                    for (size_t g = 1; g < groups.size() && group == nullptr; ++g)
-                        if (groups[g].key == key)
-                            group = &groups[g];
-                    if (group == nullptr)
-                    {
-                        groups.emplace_back();
-                        group = &groups.back();
-                        group->key = key;
-                        resetEntries (group->entries);
-                    }
-                }
-                offer (group->entries[(size_t)from.hand], from.cost, p);
-                offer (group->entries[anyHand], from.cost, p);
+                Group& group = groups[groupOf[from.voicing]];
+                offer (group.entries[(size_t)from.hand], from.cost, p);
+                offer (group.entries[anyHand], from.cost, p);
                 if (formMatters && sameForm[from.voicing] < now.size())
                 {
                     nextKeeping[p] = firstKeeping[sameForm[from.voicing]];
@@ -317,9 +324,8 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
                     for (size_t p = firstKeeping[k]; p != none; p = nextKeeping[p])
                     {
                         const State& from = states[previousFirst + p];
-                        const std::uint32_t key = column.keysBefore[from.voicing];
-                        const bool allowed = key == column.keys[k] || std::find (column.keys.begin(), column.keys.end(),
-                                                                                 key) == column.keys.end();
+                        const bool allowed =
+                            groupOf[from.voicing] == freeGroup || column.keysBefore[from.voicing] == column.keys[k];
                         if (!allowed || (!t.fretted() && from.hand != hand))
                             continue;
                         offer (way, from.cost + shiftCost (from.hand, hand, w), p);
