@@ -334,7 +334,11 @@ Selection selectParts (const Score& score, const PartChoice& choice)
         return selection;
     }
 
-    const auto parts = choice.stringBase != 0 ? joinStringChannels (score.parts, choice.stringBase) : score.parts;
+    // Only string channels need a joined copy; otherwise the score's own parts are read.
+    std::vector<MidiPart> joined;
+    if (choice.stringBase != 0)
+        joined = joinStringChannels (score.parts, choice.stringBase);
+    const std::vector<MidiPart>& parts = choice.stringBase != 0 ? joined : score.parts;
 
     for (const auto& part : parts)
     {
