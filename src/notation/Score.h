@@ -137,13 +137,17 @@ public:
     /** Length of the bar in quarter notes: shorter than its meter when the next meter cuts it. */
     double barLength (long long bar) const;
 
-private:
+    /** A meter and the first bar it holds; its beat is where that bar starts. */
     struct Section
     {
         Meter meter;
-        long long firstBar = 0;
+        long long firstBar = 0; // 0-based
     };
 
+    /** The meters in force, ascending, the first at the start. */
+    const std::vector<Section>& meterSections() const { return sections; }
+
+private:
     const Section& sectionOf (long long bar) const;
 
     std::vector<Section> sections;

@@ -88,23 +88,14 @@ std::string jsonTempos (const Timing& timing)
 }
 
 /** The time signatures where they take effect, the first at the start (4/4 unless the file says). */
-std::string jsonMeters (const Timing& timing, const BarGrid& bars)
+std::string jsonMeters (const BarGrid& bars)
 {
-    std::vector<Meter> meters{ Meter{} };
-    for (const Meter& meter : timing.meters)
-    {
-        const long long bar = bars.barAt (meter.beat);
-        if (bar == bars.barAt (meters.back().beat))
-            meters.back() = Meter{ bars.barStart (bar), meter.numerator, meter.denominator };
-        else
-            meters.push_back ({ bars.barStart (bar), meter.numerator, meter.denominator });
-    }
     std::string text = "[";
-    for (const Meter& meter : meters)
-        text += std::string (text.size() > 1 ? "," : "") + "{\"beat\":" + jsonNumber (meter.beat) +
-                ",\"bar\":" + std::to_string (bars.barAt (meter.beat) + 1) +
-                ",\"numerator\":" + std::to_string (meter.numerator) +
-                ",\"denominator\":" + std::to_string (meter.denominator) + "}";
+    for (const BarGrid::Section& section : bars.meterSections())
+        text += std::string (text.size() > 1 ? "," : "") + "{\"beat\":" + jsonNumber (section.meter.beat) +
+                ",\"bar\":" + std::to_string (section.firstBar + 1) +
+                ",\"numerator\":" + std::to_string (section.meter.numerator) +
+                ",\"denominator\":" + std::to_string (section.meter.denominator) + "}";
     return text + "]";
 }
 } // namespace
@@ -143,7 +134,7 @@ std::string tabJson (const std::vector<ArrangedPart>& parts, const Timing& timin
         std::any_of (parts.begin(), parts.end(), [] (const ArrangedPart& a) { return a.part->strings; });
     const BarGrid bars (timing.meters);
     const std::string tempos = jsonTempos (timing);
-    const std::string meters = jsonMeters (timing, bars);
+    const std::string meters = jsonMeters (bars);
     std::string out = "{\"version\":" + std::to_string (tabJsonVersion) + ",\"tuning\":" + jsonArray (tuning) +
                       ",\"fingering\":" + jsonString (fromChannels ? channelsFingering : fingeringName (fingering)) +
                       ",\n\"parts\":[";
