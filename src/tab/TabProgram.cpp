@@ -87,6 +87,15 @@ std::optional<Format> formatNamed (const std::string& name)
     return std::nullopt;
 }
 
+/** Keeps a parsed value in its field; the error when the value did not parse. */
+template <typename T> std::string assign (T& field, const std::optional<T>& parsed, std::string error)
+{
+    if (!parsed)
+        return error;
+    field = *parsed;
+    return {};
+}
+
 //==============================================================================
 /** One command-line option: its names, its lines in the usage and what it does. */
 struct Option
@@ -106,47 +115,35 @@ const Option optionTable[]{
       "                lowest string first, e.g. 38,45,50,55,59,64\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
-          const auto tuning = parseTuning (value);
-          if (!tuning)
-              return "bad tuning '" + value + "': use standard, dropD, dadgad or six MIDI notes 0-" +
-                     std::to_string (highestOpenString) + " such as 40,45,50,55,59,64";
-          options.tuning = *tuning;
-          return {};
+          return assign (options.tuning, parseTuning (value),
+                         "bad tuning '" + value + "': use standard, dropD, dadgad or six MIDI notes 0-" +
+                             std::to_string (highestOpenString) + " such as 40,45,50,55,59,64");
       } },
     { { "--track", nullptr },
       true,
       "  --track N     only track N (1 is the first track in the file)\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
-          const auto track = wholeNumber (value, 1, std::numeric_limits<int>::max());
-          if (!track)
-              return "--track needs a track number from 1 up, not '" + value + "'";
-          options.choice.track = *track;
-          return {};
+          return assign (options.choice.track, wholeNumber (value, 1, std::numeric_limits<int>::max()),
+                         "--track needs a track number from 1 up, not '" + value + "'");
       } },
     { { "--channel", nullptr },
       true,
       "  --channel N   only MIDI channel N (1-16); without it every channel but 10 (drums)\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
-          const auto channel = wholeNumber (value, 1, numChannels);
-          if (!channel)
-              return "--channel needs a MIDI channel from 1 to " + std::to_string (numChannels) + ", not '" + value +
-                     "'";
-          options.choice.channel = *channel;
-          return {};
+          return assign (options.choice.channel, wholeNumber (value, 1, numChannels),
+                         "--channel needs a MIDI channel from 1 to " + std::to_string (numChannels) + ", not '" +
+                             value + "'");
       } },
     { { "--transpose", nullptr },
       true,
       "  --transpose N move every note by N semitones (-127 to 127) before arranging\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
-          const auto semitones = signedNumber (value, -highestNote, highestNote);
-          if (!semitones)
-              return "--transpose needs semitones from -" + std::to_string (highestNote) + " to " +
-                     std::to_string (highestNote) + ", not '" + value + "'";
-          options.transpose = *semitones;
-          return {};
+          return assign (options.transpose, signedNumber (value, -highestNote, highestNote),
+                         "--transpose needs semitones from -" + std::to_string (highestNote) + " to " +
+                             std::to_string (highestNote) + ", not '" + value + "'");
       } },
     { { "--octave", nullptr },
       true,
@@ -167,23 +164,17 @@ const Option optionTable[]{
       "                and fret played, as one part; other channels are arranged\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
-          const auto base = wholeNumber (value, strings::firstBase, strings::lastBase);
-          if (!base)
-              return "--string-channels needs the first of six channels, " + std::to_string (strings::firstBase) +
-                     " to " + std::to_string (strings::lastBase) + ", not '" + value + "'";
-          options.choice.stringBase = *base;
-          return {};
+          return assign (options.choice.stringBase, wholeNumber (value, strings::firstBase, strings::lastBase),
+                         "--string-channels needs the first of six channels, " + std::to_string (strings::firstBase) +
+                             " to " + std::to_string (strings::lastBase) + ", not '" + value + "'");
       } },
     { { "--format", nullptr },
       true,
       "  --format F    text (the default), json or musicxml\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
-          const auto format = formatNamed (value);
-          if (!format)
-              return "unknown format '" + value + "': use text, json or musicxml";
-          options.format = *format;
-          return {};
+          return assign (options.format, formatNamed (value),
+                         "unknown format '" + value + "': use text, json or musicxml");
       } },
     { { "--fingering", nullptr },
       true,
@@ -191,11 +182,8 @@ const Option optionTable[]{
       "                least-movement (the least travel of the hand)\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
-          const auto fingering = fingeringNamed (value);
-          if (!fingering)
-              return "unknown fingering '" + value + "': use natural or least-movement";
-          options.fingering = *fingering;
-          return {};
+          return assign (options.fingering, fingeringNamed (value),
+                         "unknown fingering '" + value + "': use natural or least-movement");
       } },
     { { "-o", "--output" },
       true,
