@@ -28,6 +28,12 @@ int writtenTicksPerQuarter (int fileTicksPerQuarter)
     return readersTicksPerQuarter % fileTicksPerQuarter == 0 ? fileTicksPerQuarter : readersTicksPerQuarter;
 }
 
+/** The nearest tick of the written grid to a beat; beats before the start fall on the first. */
+long long tickOf (double beat, int ticksPerQuarter)
+{
+    return std::llround (std::max (beat, 0.0) * ticksPerQuarter);
+}
+
 //==============================================================================
 // Written note values count 1024th notes, the shortest that MusicXML names.
 constexpr long long unitsPerQuarter = 256;
@@ -124,8 +130,6 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
 {
     const BeatClock clock (*arranged.part);
     const NoteEnds ends (*arranged.part);
-    const auto tickOf = [ticksPerQuarter] (double beat)
-    { return std::llround (std::max (beat, 0.0) * ticksPerQuarter); };
 
     const auto& columns = arranged.arrangement.columns;
     std::vector<long long> onsets;
@@ -133,7 +137,7 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
     for (const Column& column : columns)
     {
         // Columns one tick apart at the least, so that none is lost.
-        const long long tick = tickOf (clock.beatAt (column.time));
+        const long long tick = tickOf (clock.beatAt (column.time), ticksPerQuarter);
         onsets.push_back (onsets.empty() ? tick : std::max (tick, onsets.back() + 1));
         struck.push_back (struckFrets (column, tuning));
     }
@@ -147,7 +151,7 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
                 continue;
             const int pitch = tuning[s] + fret;
             const bool startsHere = std::binary_search (columns[c].starts.begin(), columns[c].starts.end(), pitch);
-            long long to = tickOf (ends.endBeat (pitch, columns[c].time, startsHere));
+            long long to = tickOf (ends.endBeat (pitch, columns[c].time, startsHere), ticksPerQuarter);
             for (size_t later = c + 1; later < columns.size() && onsets[later] < to; ++later)
                 if (columns[later].shape.frets[s] != fret || struck[later][s] >= 0)
                     to = onsets[later];
@@ -420,7 +424,7 @@ std::vector<std::pair<long long, double>> tempoTicks (const Timing& timing, int 
     std::vector<std::pair<long long, double>> tempos;
     for (const Tempo& tempo : tempoMap (timing))
     {
-        const long long tick = std::llround (tempo.beat * ticksPerQuarter);
+        const long long tick = tickOf (tempo.beat, ticksPerQuarter);
         if (!tempos.empty() && tempos.back().first == tick)
             tempos.back().second = tempo.quartersPerMinute;
         else
@@ -432,10 +436,13 @@ std::vector<std::pair<long long, double>> tempoTicks (const Timing& timing, int 
 class MeasureGrid final
 {
 public:
-    MeasureGrid (const BarGrid& bars, long long count, int ticksPerQuarter) : bars (bars)
+    /** At least one bar, and bars until one ends at or after `lastTick`, up to the most that are written. */
+    MeasureGrid (const BarGrid& bars, long long lastTick, int ticksPerQuarter) : bars (bars)
     {
-        for (long long m = 0; m <= count; ++m)
-            starts.push_back (std::llround (bars.barStart (m) * ticksPerQuarter));
+        starts.push_back (tickOf (bars.barStart (0), ticksPerQuarter));
+        do
+            starts.push_back (tickOf (bars.barStart (count() + 1), ticksPerQuarter));
+        while (count() < mostMeasures && starts.back() < lastTick);
     }
 
     long long count() const { return (long long)starts.size() - 1; }
@@ -608,10 +615,7 @@ MusicXmlResult tabMusicXml (const std::vector<ArrangedPart>& parts, const Timing
             for (const Tone& tone : voice)
                 lastTick = std::max (lastTick, tone.to);
     }
-    long long count = 1;
-    while (count < mostMeasures && std::llround (bars.barStart (count) * ticksPerQuarter) < lastTick)
-        ++count;
-    const MeasureGrid grid (bars, count, ticksPerQuarter);
+    const MeasureGrid grid (bars, lastTick, ticksPerQuarter);
 
     Texts texts;
     texts.push_back ({ "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
