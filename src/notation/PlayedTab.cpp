@@ -11,7 +11,7 @@ namespace fretlumen::tab
 
 namespace
 {
-constexpr double beatsPerSecond = 2.0;  // MIDI's default tempo, 120 beats a minute
+constexpr double beatsPerSecond = defaultQuartersPerMinute / 60.0; // MIDI's default tempo
 constexpr double lastNoteSeconds = 1.0; // how long the notes of the last column are taken to sound
 
 // Playing in the editor keeps no beat: its MusicXML counts sixteenth notes at the default tempo.

@@ -61,15 +61,15 @@ struct Meter
     double barLength() const { return numerator * 4.0 / denominator; }
 };
 
+/** MIDI's tempo where a file gives none. */
+inline constexpr double defaultQuartersPerMinute = 120.0;
+
 /** A tempo in force from `beat` (quarter notes from the start) on. */
 struct Tempo
 {
     double beat = 0.0;
-    double quartersPerMinute = 120.0;
+    double quartersPerMinute = defaultQuartersPerMinute;
 };
-
-/** MIDI's tempo where a file gives none. */
-inline constexpr double defaultQuartersPerMinute = 120.0;
 
 /** The clock of a score: where the bars fall, how fast it goes and how finely it is divided. */
 struct Timing

@@ -27,9 +27,11 @@ constexpr int largestDenominatorPower = 6;
 // Files this large are not music; JUCE itself stops at 200 MB after reading them whole.
 constexpr juce::int64 largestFile = 64 * 1024 * 1024;
 
+constexpr double secondsPerMinute = 60.0;
+
 // SMPTE files have no quarter notes: bars and note values then count half seconds, a quarter
-// at 120 beats per minute.
-constexpr double smpteBeatsPerSecond = 2.0;
+// at MIDI's default tempo.
+constexpr double smpteBeatsPerSecond = defaultQuartersPerMinute / secondsPerMinute;
 
 ReadResult failure (std::string error)
 {
@@ -61,7 +63,6 @@ std::optional<double> quartersPerMinuteOf (const juce::MidiMessage& message)
     if (message.getRawDataSize() < 2 || !message.isTempoMetaEvent() || message.getMetaEventLength() != tempoBytes)
         return std::nullopt;
     const double secondsPerQuarter = message.getTempoSecondsPerQuarterNote();
-    static constexpr double secondsPerMinute = 60.0;
     return secondsPerQuarter > 0.0 ? std::optional<double> (secondsPerMinute / secondsPerQuarter) : std::nullopt;
 }
 
