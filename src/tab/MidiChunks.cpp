@@ -39,6 +39,11 @@ std::size_t headerStart (const std::uint8_t* data, std::size_t size)
 }
 } // namespace
 
+bool startsLikeMidi (const std::uint8_t* data, std::size_t size)
+{
+    return size >= tagLength && (tagIs (data, "MThd") || tagIs (data, "RIFF"));
+}
+
 std::optional<std::vector<std::uint8_t>> midiTrackChunks (const std::uint8_t* data, std::size_t size)
 {
     std::size_t at = headerStart (data, size);

@@ -12,6 +12,9 @@
 namespace fretlumen::tab
 {
 
+/** Whether the data begins as a MIDI file does: with a header chunk, or a RIFF wrapper. */
+bool startsLikeMidi (const std::uint8_t* data, std::size_t size);
+
 /** The file as a header of six bytes followed by exactly the track chunks it announces, or
     nothing when it is truncated: a header or a track chunk ends past the data, or fewer track
     chunks than announced. A RIFF (RMID) wrapper is taken off. */

@@ -38,15 +38,6 @@ ReadResult failure (std::string error)
     return { std::nullopt, std::move (error) };
 }
 
-bool startsLikeMidi (const void* data, std::size_t size)
-{
-    static constexpr std::size_t tagLength = 4;
-    if (size < tagLength)
-        return false;
-    const auto* bytes = static_cast<const char*> (data);
-    return std::equal (bytes, bytes + tagLength, "MThd") || std::equal (bytes, bytes + tagLength, "RIFF");
-}
-
 std::optional<Meter> meterOf (const juce::MidiMessage& message, double beat)
 {
     if (!message.isTimeSignatureMetaEvent() || message.getMetaEventLength() < timeSignatureBytes)
@@ -282,11 +273,12 @@ Score scoreOf (const juce::MidiFile& file, int format)
 //==============================================================================
 ReadResult readMidiData (const void* data, std::size_t size, const std::string& name)
 {
-    if (!startsLikeMidi (data, size))
+    const auto* bytes = static_cast<const std::uint8_t*> (data);
+    if (!startsLikeMidi (bytes, size))
         return failure ("'" + name + "' is not a MIDI file");
 
     // JUCE takes every chunk for a track and refuses bytes after the last one; it gets the tracks alone.
-    const auto chunks = midiTrackChunks (static_cast<const std::uint8_t*> (data), size);
+    const auto chunks = midiTrackChunks (bytes, size);
     if (!chunks)
         return failure ("'" + name + "' is truncated or corrupt");
     juce::MemoryInputStream stream (chunks->data(), chunks->size(), false);
