@@ -27,6 +27,11 @@ constexpr int largestDenominatorPower = 6;
 // Files this large are not music; JUCE itself stops at 200 MB after reading them whole.
 constexpr juce::int64 largestFile = 64 * 1024 * 1024;
 
+// The header's time division: ticks per quarter note in 15 bits or, when negative, SMPTE frames
+// per second (negated) in the high byte and ticks per frame in the low byte.
+constexpr int ticksPerQuarterMask = 0x7fff;
+constexpr int smpteFrameBits = 8, subframeMask = 0xff;
+
 constexpr double secondsPerMinute = 60.0;
 
 // SMPTE files have no quarter notes: bars and note values then count half seconds, a quarter
@@ -206,15 +211,14 @@ Score scoreOf (const juce::MidiFile& file, int format)
     timed.convertTimestampTicksToSeconds();
 
     const auto beatOf = [&] (When when)
-    { return smpte ? when.seconds * smpteBeatsPerSecond : when.tick / (double)(timeFormat & 0x7fff); };
+    { return smpte ? when.seconds * smpteBeatsPerSecond : when.tick / (double)(timeFormat & ticksPerQuarterMask); };
 
     Score score;
     score.format = format;
     score.numTracks = timed.getNumTracks();
     // SMPTE beats are half seconds, a whole number of ticks times two over the ticks per second.
-    static constexpr int smpteFrameBits = 8, subframeMask = 0xff;
     score.timing.ticksPerQuarter =
-        smpte ? -(timeFormat >> smpteFrameBits) * (timeFormat & subframeMask) : timeFormat & 0x7fff;
+        smpte ? -(timeFormat >> smpteFrameBits) * (timeFormat & subframeMask) : timeFormat & ticksPerQuarterMask;
     std::vector<std::pair<double, Meter>> meters;
     std::vector<std::pair<double, Tempo>> tempos;
 
@@ -293,8 +297,7 @@ ReadResult readMidiData (const void* data, std::size_t size, const std::string& 
 
     // No ticks per quarter note, or SMPTE frames without subdivisions: no clock at all.
     const short timeFormat = file.getTimeFormat();
-    static constexpr int subframeBits = 0xff;
-    if (timeFormat == 0 || (timeFormat < 0 && (timeFormat & subframeBits) == 0))
+    if (timeFormat == 0 || (timeFormat < 0 && (timeFormat & subframeMask) == 0))
         return failure ("'" + name + "' is corrupt: its header gives no time division");
 
     return { scoreOf (file, format), {} };
