@@ -126,11 +126,6 @@ std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, in
             notes.push_back (note);
         }
     }
-
-    for (auto& part : joined)
-        if (part.strings)
-            std::stable_sort (part.notes.begin(), part.notes.end(),
-                              [] (const PartNote& a, const PartNote& b) { return a.start < b.start; });
     return joined;
 }
 

@@ -40,7 +40,8 @@ struct MidiPart
 };
 
 /** The parts with the six string channels from `base` of each track joined into one part
-    whose notes know their string; the other channels' parts as they were. */
+    whose notes know their string, string by string (placing them on the strings orders them
+    by start); the other channels' parts as they were. */
 std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, int base);
 
 /** "channel 3", or "channels 1-6" for a part of string channels. */
