@@ -217,12 +217,21 @@ struct Text
 
 using Texts = std::vector<Text>;
 
-std::string pitchXml (int pitch)
+/** A pitch's step, alteration (when there is one) and octave, each tag's name after `prefix`:
+    a note's pitch has none, a staff tuning's has "tuning-". */
+std::string spelledXml (int pitch, const std::string& prefix)
 {
     const Spelling written = spelling (pitch, false);
-    return std::string ("<pitch><step>") + written.step + "</step>" +
-           (written.alter != 0 ? "<alter>" + std::to_string (written.alter) + "</alter>" : "") + "<octave>" +
-           std::to_string (written.octave) + "</octave></pitch>";
+    const auto element = [&prefix] (const char* name, const std::string& value)
+    { return "<" + prefix + name + ">" + value + "</" + prefix + name + ">"; };
+    return element ("step", std::string (1, written.step)) +
+           (written.alter != 0 ? element ("alter", std::to_string (written.alter)) : "") +
+           element ("octave", std::to_string (written.octave));
+}
+
+std::string pitchXml (int pitch)
+{
+    return "<pitch>" + spelledXml (pitch, "") + "</pitch>";
 }
 
 std::string typeXml (const NoteValue& value, const Ratio& ratio)
@@ -402,13 +411,8 @@ void firstAttributes (Texts& out, const Meter& meter, const Tuning& tuning, int 
 {
     std::string tunings;
     for (size_t s = 0; s < numStrings; ++s)
-    {
-        const Spelling written = spelling (tuning[s], false);
-        tunings += "<staff-tuning line=\"" + std::to_string (s + 1) + "\"><tuning-step>" + written.step +
-                   "</tuning-step>" +
-                   (written.alter != 0 ? "<tuning-alter>" + std::to_string (written.alter) + "</tuning-alter>" : "") +
-                   "<tuning-octave>" + std::to_string (written.octave) + "</tuning-octave></staff-tuning>";
-    }
+        tunings += "<staff-tuning line=\"" + std::to_string (s + 1) + "\">" + spelledXml (tuning[s], "tuning-") +
+                   "</staff-tuning>";
     // The divisions are the quarter note in divisions.
     out.push_back ({ "<attributes><divisions>", ticksPerQuarter,
                      "</divisions><key><fifths>0</fifths></key>" + timeXml (meter) +
