@@ -175,7 +175,7 @@ private:
         int count = 0;
         int extremes = 0;
         int startsKept = 0;
-        std::array<int, numStrings> kept{};
+        std::array<int, maxStrings> kept{};
 
         bool betterThan (const Key& other) const
         {
@@ -192,7 +192,9 @@ private:
         }
     };
 
-    static constexpr int numMasks = 1 << numStrings;
+    static constexpr int mostMasks = 1 << maxStrings;
+
+    int numMasks() const { return 1 << tuning.size(); }
 
     // Bit s set: the note can be played on string s within the window.
     using StringsFit = unsigned;
@@ -202,7 +204,7 @@ private:
     {
         fitting.assign (pool.size(), 0);
         for (size_t k = 0; k < pool.size(); ++k)
-            for (int s = 0; s < numStrings; ++s)
+            for (int s = 0; s < (int)tuning.size(); ++s)
             {
                 const int fret = fretOf (pool[pool.size() - 1 - k], tuning[(size_t)s]);
                 if (fret == 0 || (fret >= window && fret <= std::min (window + maxSpan, highestFret)))
@@ -232,7 +234,8 @@ private:
         that each note joins a set at most once. */
     std::optional<Key> bestOf (const std::vector<StringsFit>& fitting) const
     {
-        std::array<std::optional<Key>, numMasks> best{};
+        std::array<std::optional<Key>, mostMasks> best{};
+        const int masks = numMasks();
         best[0] = Key{};
 
         for (size_t k = 0; k < pool.size(); ++k)
@@ -242,11 +245,11 @@ private:
             const int bonusExtreme = (k == 0 ? 1 : 0) + (k + 1 == pool.size() ? 1 : 0);
             const int bonusStart = contains (starts, pool[pool.size() - 1 - k]) ? 1 : 0;
 
-            for (int mask = numMasks - 1; mask >= 0; --mask)
+            for (int mask = masks - 1; mask >= 0; --mask)
             {
                 if (!best[(size_t)mask])
                     continue;
-                for (int s = 0; s < numStrings; ++s)
+                for (int s = 0; s < (int)tuning.size(); ++s)
                 {
                     const unsigned bit = 1u << s;
                     if ((mask & bit) != 0 || (fitting[k] & bit) == 0)
@@ -265,9 +268,9 @@ private:
         }
 
         std::optional<Key> result;
-        for (const auto& key : best)
-            if (key && (!result || key->betterThan (*result)))
-                result = key;
+        for (auto key = best.begin(); key != best.begin() + masks; ++key)
+            if (*key && (!result || (*key)->betterThan (*result)))
+                result = *key;
         return result;
     }
 
@@ -311,7 +314,8 @@ public:
         auto it = shapeCache.find (placed);
         if (it == shapeCache.end())
         {
-            std::vector<Shape> found = placed.empty() ? std::vector<Shape> (1) : shapes (placed, tuning, nullptr);
+            std::vector<Shape> found = placed.empty() ? std::vector<Shape> (1, Shape::unplayed ((int)tuning.size()))
+                                                      : shapes (placed, tuning, nullptr);
             it = shapeCache.emplace (placed, std::move (found)).first;
         }
         return it->second;
@@ -396,14 +400,16 @@ std::vector<Step> stepsOf (const std::vector<Moment>& moments, const Tuning& tun
 }
 
 //==============================================================================
-/** The strings on which a shape plays the held notes, three bits each: two shapes agree on the
-    held notes exactly when these are equal, since a string and a pitch fix the fret. */
+/** The strings on which a shape plays the held notes, a digit each with one value above every
+    string for a note not played (three bits up to seven strings, four for eight): two shapes
+    agree on the held notes exactly when these are equal, since a string and a pitch fix the fret. */
 using HeldStrings = std::uint32_t;
-constexpr int bitsPerString = 3;
-constexpr HeldStrings notPlayed = (1u << bitsPerString) - 1;
 
 HeldStrings heldStrings (const Shape& shape, const Notes& held, const Tuning& tuning)
 {
+    const int bitsPerString = tuning.size() < 8 ? 3 : 4;
+    const HeldStrings notPlayed = (1u << bitsPerString) - 1;
+    static_assert (maxStrings <= 15);
     HeldStrings code = 0;
     if (held.empty())
         return code;
@@ -416,7 +422,7 @@ HeldStrings heldStrings (const Shape& shape, const Notes& held, const Tuning& tu
 }
 
 // A shape's frets, one byte each (0 to the highest fret) in one word: the whole-piece choice
-// sums their differences millions of times, all six strings at once.
+// sums their differences millions of times, all strings at once.
 using Frets = std::uint64_t;
 constexpr unsigned bitsPerFret = 8;
 constexpr unsigned bitsOfFrets = 64;
@@ -424,12 +430,12 @@ constexpr Frets fullByte = 0xff;
 constexpr Frets highBit = 0x80;
 constexpr Frets everyByte = 0x0101010101010101ull;
 constexpr Frets highBits = highBit * everyByte;
-static_assert (highestFret < (int)highBit && numStrings * bitsPerFret <= bitsOfFrets);
+static_assert (highestFret < (int)highBit && maxStrings * bitsPerFret <= bitsOfFrets);
 
 Frets fretsOf (const Shape& shape)
 {
     Frets frets = 0;
-    for (size_t s = 0; s < (size_t)numStrings; ++s)
+    for (size_t s = 0; s < shape.frets.size(); ++s)
         frets |= (Frets)std::clamp (shape.frets[s], 0, highestFret) << (bitsPerFret * s);
     return frets;
 }
@@ -441,7 +447,7 @@ int distance (Frets a, Frets b)
     const Frets offset = (a | highBits) - b;
     const Frets below = ((~offset & highBits) >> (bitsPerFret - 1)) * fullByte;
     const Frets difference = ((offset ^ highBits) ^ below) + (below & everyByte);
-    // Six differences of at most 24 add up within one byte.
+    // Up to eight differences of at most 24 add up within one byte.
     return (int)((difference * everyByte) >> (bitsOfFrets - bitsPerFret));
 }
 
@@ -669,7 +675,7 @@ Choice chooseColumnByColumn (const std::vector<Step>& steps, const Tuning& tunin
     for (size_t i = 0; i < steps.size(); ++i)
     {
         const Step& step = steps[i];
-        const Shape previous = i == 0 ? Shape() : choice.shapes.back();
+        const Shape previous = i == 0 ? Shape::unplayed ((int)tuning.size()) : choice.shapes.back();
 
         // The placed notes, the held ones and the previous shape (none for the first column).
         Notes key = step.placed;
@@ -682,7 +688,7 @@ Choice chooseColumnByColumn (const std::vector<Step>& steps, const Tuning& tunin
         if (found == picks.end())
         {
             const std::vector<Shape> ranked = step.placed.empty()
-                                                  ? std::vector<Shape> (1)
+                                                  ? std::vector<Shape> (1, Shape::unplayed ((int)tuning.size()))
                                                   : shapes (step.placed, tuning, i == 0 ? nullptr : &previous);
             const FollowingVoicing follows = voicingKeepingHeld (ranked, previous, step.held, tuning);
             const Pick pick{ ranked[follows.index], follows.refretted };

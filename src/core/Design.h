@@ -96,12 +96,26 @@ inline constexpr float stringLeft = 109, stringRight = 1011;
 inline constexpr float offViewMarkGap = 4, offViewMarkLength = 10, offViewMarkHalfHeight = 7;
 inline constexpr float offView = -10000; // fretX of a fret the view does not show
 
+// The strings fill one height whatever their number: six lie stringSpacing apart.
 inline constexpr float topStringY = 261, stringSpacing = 42;
+inline constexpr float stringsHeight = stringSpacing * (float)(guitarStrings - 1);
 
-/** y of string s (0 = lowest, drawn at the bottom). */
-constexpr float stringY (int s)
+/** The distance between neighbouring strings of an instrument with that many strings. */
+constexpr float spacingOf (int strings)
 {
-    return topStringY + stringSpacing * (float)(5 - s);
+    return stringsHeight / (float)(strings - 1);
+}
+
+/** y of string s (0 = the thumb's side, drawn at the bottom) of so many strings. */
+constexpr float stringY (int s, int strings = guitarStrings)
+{
+    return topStringY + spacingOf (strings) * (float)(strings - 1 - s);
+}
+
+/** The string nearest to y, which may lie outside 0 ... strings - 1. */
+inline int stringNearest (float y, int strings)
+{
+    return strings - 1 - (int)std::lround ((y - topStringY) / spacingOf (strings));
 }
 
 /** Where a click plays the neck, for either hand: every string with half a spacing

@@ -46,7 +46,7 @@ void EditorNotes::toggleKey (int note, input::KeyRange shown, double now)
 
 void EditorNotes::togglePosition (const Position& p, double now)
 {
-    if (p.string < 0 || p.string >= numStrings || !isMidiNote (p.note))
+    if (p.string < 0 || p.string >= (int)pinned.frets.size() || !isMidiNote (p.note))
         return;
 
     const auto s = (size_t)p.string;

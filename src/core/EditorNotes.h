@@ -71,7 +71,7 @@ private:
     input::KeyRange frozen{};
 
     Shape pinned;
-    std::array<int, numStrings> pinnedNote{}; // the note latched by each pin, -1 for none
+    std::array<int, maxStrings> pinnedNote{}; // the note latched by each pin, -1 for none
 
     std::array<bool, input::typedKeyCount> typedHeld{};
     std::array<int, input::typedKeyCount> typedNote{}; // the note a key latched, -1 for none

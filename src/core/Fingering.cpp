@@ -40,7 +40,7 @@ struct Traits
 
 bool frettable (int note, int openString, const Tuning& tuning)
 {
-    for (size_t s = 0; s < (size_t)numStrings; ++s)
+    for (size_t s = 0; s < tuning.size(); ++s)
     {
         if ((int)s == openString)
             continue;
@@ -56,7 +56,7 @@ Traits traitsOf (const Shape& shape, const std::vector<int>& struck, const Tunin
     t.shape = shape;
     int firstStruck = -1, lastStruck = -1, played = 0, struckStrings = 0;
     int lowestNote = std::numeric_limits<int>::max(), rootString = 0;
-    for (int s = 0; s < numStrings; ++s)
+    for (int s = 0; s < (int)shape.frets.size(); ++s)
     {
         const int fret = shape.frets[(size_t)s];
         if (fret < 0)
@@ -130,7 +130,7 @@ bool movedBy (const std::vector<int>& before, const std::vector<int>& now, int& 
 void pitchesOf (const Shape& shape, const Tuning& tuning, std::vector<int>& notes)
 {
     notes.clear();
-    for (size_t s = 0; s < (size_t)numStrings; ++s)
+    for (size_t s = 0; s < shape.frets.size(); ++s)
         if (shape.frets[s] >= 0)
             notes.push_back (tuning[s] + shape.frets[s]);
     std::sort (notes.begin(), notes.end());

@@ -59,9 +59,10 @@ int keyAt (float x, float y, KeyRange range)
 
 std::optional<Position> positionAt (float x, float y, const design::NeckView& view, const Tuning& tuning)
 {
-    const auto string = 5 - (int)std::lround ((y - design::topStringY) / design::stringSpacing);
+    const int strings = (int)tuning.size();
+    const int string = design::stringNearest (y, strings);
 
-    if (string < 0 || string >= numStrings || std::abs (y - design::stringY (string)) > design::stringSpacing / 2)
+    if (string < 0 || string >= strings || std::abs (y - design::stringY (string, strings)) > design::spacingOf (strings) / 2)
         return std::nullopt;
 
     const float unmirrored = view.mirror (x); // the mirror is its own inverse

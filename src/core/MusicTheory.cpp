@@ -79,9 +79,8 @@ ShapeKey rankingKey (const Shape& shape, const Shape* previous)
     int hi = 0;
     bool anyFretted = false;
 
-    for (int s = 0; s < numStrings; ++s)
+    for (const int fret : shape.frets)
     {
-        const int fret = shape.frets[(size_t)s];
         if (fret >= 1)
         {
             lo = anyFretted ? std::min (lo, fret) : fret;
@@ -119,11 +118,11 @@ struct PlacementSearch
 {
     struct NotePositions
     {
-        std::array<Position, numStrings> items{};
+        std::array<Position, maxStrings> items{};
         int count = 0;
     };
 
-    std::array<NotePositions, numStrings> candidates{};
+    std::array<NotePositions, maxStrings> candidates{};
     int numNotes = 0;
     Shape working;
     std::vector<Shape> results;
@@ -192,9 +191,9 @@ std::string noteName (int note, int middleC, bool flats)
 std::vector<Position> positions (int note, const Tuning& tuning)
 {
     std::vector<Position> result;
-    for (int s = 0; s < numStrings; ++s)
-        if (const int fret = fretOf (note, tuning[(size_t)s]); fret >= 0)
-            result.push_back ({ s, fret, note });
+    for (size_t s = 0; s < tuning.size(); ++s)
+        if (const int fret = fretOf (note, tuning[s]); fret >= 0)
+            result.push_back ({ (int)s, fret, note });
     return result;
 }
 
@@ -212,9 +211,9 @@ bool onTheNeck (int note, const Tuning& tuning)
 
 int stringOf (const Shape& shape, int note, const Tuning& tuning)
 {
-    for (int s = 0; s < numStrings; ++s)
-        if (const int fret = shape.frets[(size_t)s]; fret >= 0 && (std::int64_t)tuning[(size_t)s] + fret == note)
-            return s;
+    for (size_t s = 0; s < shape.frets.size() && s < tuning.size(); ++s)
+        if (const int fret = shape.frets[s]; fret >= 0 && (std::int64_t)tuning[s] + fret == note)
+            return (int)s;
     return -1;
 }
 
@@ -265,17 +264,19 @@ std::int64_t movement (const Shape& from, const Shape& to)
 {
     // 64 bits: a caller-supplied shape may hold any values.
     std::int64_t total = 0;
-    for (size_t s = 0; s < (size_t)numStrings; ++s)
+    // Past a shape's strings its entries are -1, read as open like any string not played.
+    for (size_t s = 0; s < (size_t)maxStrings; ++s)
         total += std::llabs ((std::int64_t)std::max (to.frets[s], 0) - (std::int64_t)std::max (from.frets[s], 0));
     return total;
 }
 
 std::vector<Shape> shapes (const std::vector<int>& notes, const Tuning& tuning, const Shape* previous)
 {
-    if (notes.empty() || notes.size() > (size_t)numStrings)
+    if (notes.empty() || notes.size() > tuning.size())
         return {};
 
     PlacementSearch search;
+    search.working = Shape::unplayed ((int)tuning.size());
     search.numNotes = (int)notes.size();
     for (size_t k = 0; k < notes.size(); ++k)
     {

@@ -5,7 +5,9 @@
 // function is pure and may be called from any thread.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,9 +52,85 @@ std::string pitchName (int note, bool flats);
 std::string noteName (int note, int middleC, bool flats);
 
 //==============================================================================
-/** MIDI note of each open string; index 0 is the lowest-pitched string (guitar string 6). */
-inline constexpr int numStrings = 6;
-using Tuning = std::array<int, numStrings>;
+/** The fewest and the most strings an instrument has, and the guitar's six, the default. */
+inline constexpr int minStrings = 4;
+inline constexpr int maxStrings = 8;
+inline constexpr int guitarStrings = 6;
+
+/** One value per string for up to maxStrings strings, in a fixed array: no heap, so that it
+    may be used on the audio thread. Index 0 is the string on the thumb's side (a guitar's
+    string 6), whatever its pitch. Built empty it holds guitarStrings values, each `unset`;
+    the entries past size() stay `unset`, so a loop over the whole capacity meets only those. */
+template <int unset> class PerString
+{
+public:
+    using value_type = int;
+    using iterator = int*;
+    using const_iterator = const int*;
+
+    constexpr PerString() : PerString (withStrings (guitarStrings)) {}
+
+    /** The strings in order; values past maxStrings are dropped. */
+    constexpr PerString (std::initializer_list<int> list)
+    {
+        for (const int value : list)
+            if (count < maxStrings)
+                values[(std::size_t)count++] = value;
+    }
+
+    /** count strings (clamped to 0 ... maxStrings), each `unset`. */
+    static constexpr PerString withStrings (int count)
+    {
+        PerString result{ std::initializer_list<int>{} };
+        result.count = count < 0 ? 0 : (count > maxStrings ? maxStrings : count);
+        return result;
+    }
+
+    constexpr std::size_t size() const { return (std::size_t)count; }
+    constexpr int& operator[] (std::size_t string) { return values[string]; }
+    constexpr const int& operator[] (std::size_t string) const { return values[string]; }
+
+    constexpr int* begin() { return values.data(); }
+    constexpr int* end() { return values.data() + count; }
+    constexpr const int* begin() const { return values.data(); }
+    constexpr const int* end() const { return values.data() + count; }
+
+    friend constexpr bool operator== (const PerString& a, const PerString& b)
+    {
+        if (a.count != b.count)
+            return false;
+        for (std::size_t s = 0; s < a.size(); ++s)
+            if (a.values[s] != b.values[s])
+                return false;
+        return true;
+    }
+    friend constexpr bool operator!= (const PerString& a, const PerString& b) { return !(a == b); }
+
+    /** Lexicographic over the strings, as std::array orders, then fewer strings first. */
+    friend constexpr bool operator<(const PerString& a, const PerString& b)
+    {
+        for (std::size_t s = 0; s < a.size() && s < b.size(); ++s)
+            if (a.values[s] != b.values[s])
+                return a.values[s] < b.values[s];
+        return a.count < b.count;
+    }
+
+private:
+    static constexpr std::array<int, maxStrings> allUnset()
+    {
+        std::array<int, maxStrings> all{};
+        for (std::size_t s = 0; s < all.size(); ++s)
+            all[s] = unset;
+        return all;
+    }
+
+    std::array<int, maxStrings> values = allUnset();
+    int count = 0;
+};
+
+/** MIDI note of each open string, one per string of the instrument. Tuning{} is six strings
+    at note 0, to be filled in. */
+using Tuning = PerString<0>;
 
 inline constexpr Tuning standard { 40, 45, 50, 55, 59, 64 };
 inline constexpr Tuning dropD    { 38, 45, 50, 55, 59, 64 };
@@ -75,7 +153,7 @@ int fretOf (int note, int openString);
 /** Some string of the tuning plays the note. */
 bool onTheNeck (int note, const Tuning& tuning);
 
-/** One place on the neck: string index 0-5, fret 0-24 (0 = open), the MIDI note sounded there. */
+/** One place on the neck: string index (0 to the tuning's size - 1), fret 0-24 (0 = open), the MIDI note sounded there. */
 struct Position
 {
     int string;
@@ -91,10 +169,15 @@ std::vector<Position> positions (int note, const Tuning& tuning);
 std::vector<std::string> chords (const std::vector<int>& notes, bool flats);
 
 //==============================================================================
-/** One voicing: a fret per string (index as in Tuning), negative for a string not played. */
+/** One voicing: a fret per string (index as in Tuning), negative for a string not played.
+    Shape{} has six strings, none played. */
 struct Shape
 {
-    std::array<int, numStrings> frets{ -1, -1, -1, -1, -1, -1 };
+    using Frets = PerString<-1>;
+    Frets frets;
+
+    /** So many strings, none played. */
+    static constexpr Shape unplayed (int strings) { return { Frets::withStrings (strings) }; }
 
     /** Tablature line, lowest string first, e.g. "x  3  2  0  x  x". */
     std::string tab() const;
@@ -116,7 +199,7 @@ constexpr bool withinSpan (int lowestFretted, int highestFretted)
 }
 
 /** How far the hand travels from one voicing to the next: the sum over the strings of the
-    difference in fret, a string not played counting as open. */
+    difference in fret, a string not played (or missing from the other shape) counting as open. */
 std::int64_t movement (const Shape& from, const Shape& to);
 
 /** Every exact-pitch voicing of the notes (one string each, fretted notes within a

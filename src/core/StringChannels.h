@@ -1,7 +1,10 @@
 #pragma once
 
-// String mode: a MIDI guitar sends each string on a channel of its own, six channels in
-// a row from a base channel, string 1 (the highest-tuned) on the base. Plain C++17, no JUCE.
+// String mode: a MIDI guitar sends each string on a channel of its own, a channel per
+// string in a row from a base channel, string 1 (the highest-tuned) on the base. Plain
+// C++17, no JUCE.
+
+#include "core/MusicTheory.h"
 
 #include <string>
 
@@ -11,25 +14,26 @@ namespace fretlumen::strings
 inline constexpr int off = 0;       // no string channels: every channel is keyboard input
 inline constexpr int firstBase = 1; // channels 1-6
 inline constexpr int lastBase = 11; // channels 11-16
-inline constexpr int count = 6;
+inline constexpr int count = guitarStrings;
 
-inline constexpr bool isBase (int base)
+/** A base from which a block of so many string channels fits in the sixteen. */
+inline constexpr bool isBase (int base, int strings = count)
 {
-    return base >= firstBase && base <= lastBase;
+    return base >= firstBase && base <= lastBase + count - strings;
 }
 
-/** The string index (0 = lowest-pitched, as in Tuning) that a channel number plays in
-    the block starting at base, or -1 when the channel is not one of the six. */
-inline constexpr int stringOf (int base, int channel)
+/** The string index (0 = the thumb's side, as in Tuning) that a channel number plays in
+    the block of so many strings starting at base, or -1 when the channel is not in it. */
+inline constexpr int stringOf (int base, int channel, int strings = count)
 {
     const int k = channel - base; // string k + 1 in the guitarist's count
-    return isBase (base) && k >= 0 && k < count ? count - 1 - k : -1;
+    return isBase (base, strings) && k >= 0 && k < strings ? strings - 1 - k : -1;
 }
 
-/** The channel number of a string index in the block starting at base. */
-inline constexpr int channelOf (int base, int stringIndex)
+/** The channel number of a string index in the block of so many strings starting at base. */
+inline constexpr int channelOf (int base, int stringIndex, int strings = count)
 {
-    return base + count - 1 - stringIndex;
+    return base + strings - 1 - stringIndex;
 }
 
 //==============================================================================

@@ -25,12 +25,13 @@ Arrangement placeOnStrings (const std::vector<StringNote>& input, const Tuning& 
     const std::vector<StringNote> notes = byStart (onStrings);
 
     Arrangement result;
-    std::array<Sounding, numStrings> strings{};
+    std::array<Sounding, maxStrings> strings{};
 
     for (size_t i = 0; i < notes.size();)
     {
         Column column;
         column.time = notes[i].start;
+        column.shape = Shape::unplayed ((int)tuning.size());
 
         for (auto& s : strings)
             if (s.end <= column.time)
@@ -38,7 +39,7 @@ Arrangement placeOnStrings (const std::vector<StringNote>& input, const Tuning& 
 
         // The onsets of one strum: within the window, each string struck once, while the
         // column's notes all still ring.
-        std::array<bool, numStrings> struck{};
+        std::array<bool, maxStrings> struck{};
         double firstEnd = HUGE_VAL;
 
         for (; i < notes.size(); ++i)
@@ -57,7 +58,7 @@ Arrangement placeOnStrings (const std::vector<StringNote>& input, const Tuning& 
             firstEnd = std::min (firstEnd, end);
         }
 
-        for (size_t s = 0; s < strings.size(); ++s)
+        for (size_t s = 0; s < tuning.size(); ++s)
         {
             const int pitch = strings[s].pitch;
 

@@ -111,14 +111,14 @@ void ControlsPanel::setUpSliders()
     firstFretSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, firstFretBox.first, firstFretBox.second);
 
-    for (int i = 0; i < numStrings; ++i)
+    for (int i = 0; i < param::tunedStrings; ++i)
     {
         auto& slider = stringSliders[(size_t)i];
         slider.setTooltip ("Open-string MIDI note number, low string to high string. "
                            "Tuning changes only the visual mapping.");
         slider.setSliderStyle (juce::Slider::IncDecButtons);
         slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, stringBox.first, stringBox.second);
-        slider.setName ("String " + juce::String (numStrings - i) + " tuning MIDI note");
+        slider.setName ("String " + juce::String (param::tunedStrings - i) + " tuning MIDI note");
     }
 }
 
@@ -141,7 +141,7 @@ void ControlsPanel::attach()
     sliderAttachments.push_back (
         std::make_unique<juce::SliderParameterAttachment> (p.parameter (param::firstFret), firstFretSlider));
 
-    for (int i = 0; i < numStrings; ++i)
+    for (int i = 0; i < param::tunedStrings; ++i)
         sliderAttachments.push_back (std::make_unique<juce::SliderParameterAttachment> (
             p.parameter (param::stringId (i)), stringSliders[(size_t)i]));
 }
@@ -205,7 +205,7 @@ void ControlsPanel::layOut (const DesignSpace& space)
     for (const auto& [component, rect] : placements)
         component->setBounds (space.place (rect));
 
-    for (int i = 0; i < numStrings; ++i)
+    for (int i = 0; i < param::tunedStrings; ++i)
         stringSliders[(size_t)i].setBounds (space.place (c::stringSlider (i)));
 }
 
@@ -238,9 +238,10 @@ void ControlsPanel::tuningCaptions (const PaintFrame& f) const
           centredLeft);
 
     // Guitarists number strings from the top, so the lowest string (index 0) is string 6.
-    for (int j = 0; j < numStrings; ++j)
+    const int count = std::min (f.strings(), param::tunedStrings); // a caption per slider
+    for (int j = 0; j < count; ++j)
     {
-        const auto s = juce::String (numStrings - j) + ": " + f.noteName (f.settings.tuning[(size_t)j]);
+        const auto s = juce::String (f.strings() - j) + ": " + f.noteName (f.settings.tuning[(size_t)j]);
         text (f.g, s, 34.0f + 162.0f * (float)j, 605, 78, 25, 12, cream, centredRight);
     }
 }

@@ -6,6 +6,7 @@
 // Message thread only.
 
 #include "editor/EditorPart.h"
+#include "plugin/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -56,7 +57,7 @@ private:
         prevShapeButton{ "< SHAPE" }, nextShapeButton{ "SHAPE >" }, clearButton{ "CLEAR" };
     juce::ToggleButton sustainToggle{ "Follow sustain" }, labelsToggle{ "Note labels" };
     juce::Slider firstFretSlider;
-    std::array<juce::Slider, fretlumen::numStrings> stringSliders;
+    std::array<juce::Slider, fretlumen::param::tunedStrings> stringSliders;
 
     // "Custom tuning" as the user chose it, with the tuning then: it stays chosen until a
     // string changes, even while the strings match a preset.

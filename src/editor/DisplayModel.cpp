@@ -38,12 +38,12 @@ Shape DisplayModel::heldPins (const Shape* pinned, const Tuning& tuning) const
 {
     // A pin whose note is not held (its note released elsewhere, the tuning changed
     // under it) would show a place that does not sound.
-    Shape pins;
+    Shape pins = Shape::unplayed ((int)tuning.size());
 
     if (pinned == nullptr)
         return pins;
 
-    for (size_t s = 0; s < pins.frets.size(); ++s)
+    for (size_t s = 0; s < pins.frets.size() && s < pinned->frets.size(); ++s)
         if (const int f = pinned->frets[s]; f >= 0)
             if (const int note = tuning[s] + f; isMidiNote (note) && keys()[(size_t)note].held)
                 pins.frets[s] = f;
@@ -66,16 +66,17 @@ bool DisplayModel::heldChanged (const Snapshot& notes, const std::vector<int>& l
 
 void DisplayModel::readStrings (const Tuning& tuning)
 {
-    stringShape = Shape{};
-    playedAt.fill (-1);
+    const int count = (int)tuning.size();
+    stringShape = Shape::unplayed (count);
+    playedAt = Shape::Frets::withStrings (count);
     playedOff = false;
 
-    if (!stringMode())
+    if (!stringMode() || !strings::isBase (lastStringBase, count))
         return;
 
-    for (int s = 0; s < strings::count; ++s)
+    for (int s = 0; s < count; ++s)
     {
-        const auto& voice = voices[(size_t)strings::channelOf (lastStringBase, s) - 1];
+        const auto& voice = voices[(size_t)strings::channelOf (lastStringBase, s, count) - 1];
 
         if (!voice.held || voice.note < 0)
             continue;
@@ -92,10 +93,12 @@ void DisplayModel::readStrings (const Tuning& tuning)
 
 DisplayModel::PlayedString DisplayModel::playedString (int s, double now) const
 {
-    if (!stringMode() || s < 0 || s >= strings::count)
+    const int count = (int)lastTuning.size();
+
+    if (!stringMode() || !strings::isBase (lastStringBase, count) || s < 0 || s >= count)
         return {};
 
-    const auto& voice = voices[(size_t)strings::channelOf (lastStringBase, s) - 1];
+    const auto& voice = voices[(size_t)strings::channelOf (lastStringBase, s, count) - 1];
 
     if (voice.note < 0)
         return {};
@@ -105,7 +108,7 @@ DisplayModel::PlayedString DisplayModel::playedString (int s, double now) const
 
 bool DisplayModel::stringsFading (double now) const
 {
-    for (int s = 0; s < strings::count; ++s)
+    for (int s = 0; s < (int)lastTuning.size(); ++s)
         if (const auto p = playedString (s, now); p.note >= 0 && p.level > 0.0f && p.level < 1.0f)
             return true;
 
@@ -116,7 +119,7 @@ void DisplayModel::showSelected (const Tuning& tuning)
 {
     drawn.clear();
 
-    for (int s = 0; s < numStrings; ++s)
+    for (int s = 0; s < (int)selected.frets.size() && s < (int)tuning.size(); ++s)
         if (const int f = selected.frets[(size_t)s]; f >= 0)
             drawn.push_back ({ s, f, tuning[(size_t)s] + f });
 }
@@ -230,7 +233,7 @@ void DisplayModel::chooseVoicing (const std::vector<int>& notes, const ModelSett
     // Places the user pinned choose the voicing that plays them all, or stand as the user's own shape.
     own = false;
 
-    if (settings.view == param::playableShape && pins != Shape{} &&
+    if (settings.view == param::playableShape && pins != Shape::unplayed ((int)settings.tuning.size()) &&
         (voicings.empty() || !playsPins (voicings[(size_t)index], pins)))
     {
         const auto found =
@@ -256,7 +259,7 @@ void DisplayModel::followHeldNotes (const std::vector<int>& notes, const Tuning&
     {
         const Column& strum = played.columns().back();
         const Column* previous = played.beforeLast();
-        before = previous != nullptr ? previous->shape : Shape{};
+        before = previous != nullptr ? previous->shape : Shape::unplayed ((int)tuning.size());
 
         for (const int note : strum.notes)
             if (!std::binary_search (strum.starts.begin(), strum.starts.end(), note))
@@ -381,8 +384,8 @@ void DisplayModel::clear()
     snapshot.fill (NoteVisual{});
     keyboard.fill (NoteVisual{});
     voices = Voices{};
-    stringShape = Shape{};
-    playedAt.fill (-1);
+    stringShape = Shape::unplayed ((int)lastTuning.size());
+    playedAt = Shape::Frets::withStrings ((int)lastTuning.size());
     playedOff = false;
     fading.clear();
     held.clear();

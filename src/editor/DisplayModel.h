@@ -86,9 +86,9 @@ public:
     bool stringMode() const { return strings::isBase (lastStringBase); }
     int stringBase() const { return lastStringBase; }
     /** Some string channel sounds a note: the neck shows the strings as played. */
-    bool stringsSounding() const { return stringShape != Shape{} || playedOff; }
+    bool stringsSounding() const { return stringShape != Shape::unplayed ((int)stringShape.frets.size()) || playedOff; }
     /** The frets played, a string not sounding at -1; a fret off the neck as it is. */
-    const std::array<int, numStrings>& playedFrets() const { return playedAt; }
+    const Shape::Frets& playedFrets() const { return playedAt; }
     /** Some string that sounds or fades is bent at now. */
     bool stringsFading (double now) const;
 
@@ -173,7 +173,7 @@ private:
     std::vector<int> keysHeld; // the held notes that are keyboard input
     int lastStringBase = strings::off;
     Shape stringShape;                                     // the in-range frets the string channels hold
-    std::array<int, numStrings> playedAt{ -1, -1, -1, -1, -1, -1 }; // every held string's fret, -1 for none
+    Shape::Frets playedAt;                                 // every held string's fret, -1 for none
     bool playedOff = false;                                // some held string's fret lies off the neck
     std::vector<Shape> voicings;
     std::vector<Position> drawn;

@@ -87,6 +87,9 @@ struct PaintFrame
     {
         return juce::String (fretlumen::noteName (note, settings.middleC, settings.flats));
     }
+
+    /** The neck's strings: as many as the tuning has. */
+    int strings() const { return (int)settings.tuning.size(); }
 };
 
 /** One painted region of a part, in the layer it belongs to. */

@@ -137,11 +137,14 @@ void Neck::strings (const PaintFrame& f) const
 {
     const float nameX = f.settings.view.mirrored ? 1084.0f : design::openNamesLeft;
 
-    for (int s = 0; s < numStrings; ++s)
+    const int count = f.strings();
+
+    for (int s = 0; s < count; ++s)
     {
-        const float y = design::stringY (s);
+        // Each string towards the thumb a little thicker, the farthest one the thinnest.
+        const float y = design::stringY (s, count);
         f.g.setColour (colourOf (design::colour::string));
-        f.g.drawLine (design::stringLeft, y, design::stringRight, y, 0.7f + 0.28f * (float)(5 - s));
+        f.g.drawLine (design::stringLeft, y, design::stringRight, y, 0.7f + 0.28f * (float)(count - 1 - s));
         text (f.g, juce::String (pitchName (f.settings.tuning[(size_t)s], f.settings.flats)), nameX, y - 12.0f, 32, 24,
               14, cream, centred);
     }
@@ -161,7 +164,7 @@ void Neck::markerAt (const PaintFrame& f, float x, int string, const juce::Strin
         return;
 
     auto& g = f.g;
-    const float y = design::stringY (string);
+    const float y = design::stringY (string, f.strings());
     const float r = view.markerRadius();
 
     // Four translucent discs pile up into a glow that is densest next to the marker.
@@ -185,7 +188,7 @@ void Neck::playedStrings (const PaintFrame& f) const
 {
     const auto& view = f.settings.view;
 
-    for (int s = 0; s < numStrings; ++s)
+    for (int s = 0; s < f.strings(); ++s)
     {
         const auto p = f.model.playedString (s, f.now);
 
@@ -205,7 +208,7 @@ void Neck::playedStrings (const PaintFrame& f) const
         if (const auto bent = strings::bendLabel (p.bend); !bent.empty() && !design::outsideView (x))
         {
             const float r = view.markerRadius();
-            text (f.g, juce::String::fromUTF8 (bent.c_str()), x + r - 4.0f, design::stringY (s) - r - 14.0f, 40, 16, 11,
+            text (f.g, juce::String::fromUTF8 (bent.c_str()), x + r - 4.0f, design::stringY (s, f.strings()) - r - 14.0f, 40, 16, 11,
                   amber.withAlpha (p.level), centredLeft);
         }
     }
@@ -249,9 +252,12 @@ void Neck::mutedStrings (const PaintFrame& f) const
     if (!played && !f.model.showsVoicing())
         return;
 
-    for (int s = 0; s < numStrings; ++s)
-        if ((played ? f.model.playedFrets()[(size_t)s] : f.model.shape().frets[(size_t)s]) < 0)
-            text (f.g, "x", f.settings.view.fretX (0) - 12.0f, design::stringY (s) - 14.0f, 24, 28, 20, stone, centred);
+    const auto& frets = played ? f.model.playedFrets() : f.model.shape().frets;
+
+    for (int s = 0; s < (int)frets.size(); ++s)
+        if (frets[(size_t)s] < 0)
+            text (f.g, "x", f.settings.view.fretX (0) - 12.0f, design::stringY (s, f.strings()) - 14.0f, 24, 28, 20,
+                  stone, centred);
 }
 
 void Neck::tablature (const PaintFrame& f) const
@@ -285,7 +291,7 @@ void Neck::visibility (const PaintFrame& f) const
 void Neck::offViewMarks (const PaintFrame& f) const
 {
     const auto& view = f.settings.view;
-    std::array<bool, numStrings> below{}, beyond{}; // one mark per string and end
+    std::array<bool, maxStrings> below{}, beyond{}; // one mark per string and end
 
     const auto mark = [&] (int string, int fret)
     {
@@ -296,14 +302,14 @@ void Neck::offViewMarks (const PaintFrame& f) const
     for (const auto& p : f.model.shown())
         mark (p.string, p.fret);
 
-    for (int s = 0; s < numStrings; ++s) // the strings as the string channels play them
+    for (int s = 0; s < (int)f.model.playedFrets().size(); ++s) // the strings as the string channels play them
         mark (s, f.model.playedFrets()[(size_t)s]);
 
     f.g.setColour (amber);
 
-    for (int s = 0; s < (int)below.size(); ++s)
+    for (int s = 0; s < f.strings(); ++s)
     {
-        const float y = design::stringY (s);
+        const float y = design::stringY (s, f.strings());
 
         for (const bool high : { false, true })
         {

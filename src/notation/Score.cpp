@@ -93,14 +93,14 @@ std::optional<Fingering> fingeringNamed (const std::string& name)
     return std::nullopt;
 }
 
-std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, int base)
+std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, int base, int count)
 {
     std::vector<MidiPart> joined;
     std::map<int, size_t> guitarOf; // track -> its string part in joined
 
     for (const auto& part : parts)
     {
-        const int string = strings::stringOf (base, part.channel);
+        const int string = strings::stringOf (base, part.channel, count);
         if (string < 0)
         {
             joined.push_back (part);
@@ -113,7 +113,7 @@ std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, in
             MidiPart guitar;
             guitar.track = part.track;
             guitar.channel = base;
-            guitar.strings = true;
+            guitar.strings = count;
             guitar.name = part.name;
             found = guitarOf.emplace (part.track, joined.size()).first;
             joined.push_back (std::move (guitar));
@@ -133,7 +133,7 @@ std::string channelsText (const MidiPart& part)
 {
     if (!part.strings)
         return "channel " + std::to_string (part.channel);
-    return "channels " + std::to_string (part.channel) + "-" + std::to_string (part.channel + strings::count - 1);
+    return "channels " + std::to_string (part.channel) + "-" + std::to_string (part.channel + part.strings - 1);
 }
 
 std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering)
@@ -236,9 +236,9 @@ double BeatClock::beatAt (double seconds) const
     return onsets.empty() ? 0.0 : onsets.back().second;
 }
 
-std::array<int, numStrings> struckFrets (const Column& column, const Tuning& tuning)
+Shape::Frets struckFrets (const Column& column, const Tuning& tuning)
 {
-    std::array<int, numStrings> struck{ -1, -1, -1, -1, -1, -1 };
+    auto struck = Shape::Frets::withStrings ((int)column.shape.frets.size());
     for (size_t s = 0; s < struck.size(); ++s)
     {
         const int fret = column.shape.frets[s];

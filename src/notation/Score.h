@@ -27,22 +27,22 @@ struct PartNote
     int string = -1; // in a part from string channels: the string index it was played on
 };
 
-/** The notes of one MIDI channel within one track, or of a MIDI guitar's six string
-    channels from `channel` on. */
+/** The notes of one MIDI channel within one track, or of a MIDI guitar's string channels
+    (one per string) from `channel` on. */
 struct MidiPart
 {
     int track = 1;   // 1-based, in file order
-    int channel = 1; // 1-16; the first of the six for string channels
+    int channel = 1; // 1-16; the first of them for string channels
     std::string name;
     std::vector<PartNote> notes;
     int shift = 0; // semitones the notes were moved from the file's pitches
-    bool strings = false;
+    int strings = 0; // how many string channels the part joins; 0 for a single channel
 };
 
-/** The parts with the six string channels from `base` of each track joined into one part
-    whose notes know their string, string by string (placing them on the strings orders them
-    by start); the other channels' parts as they were. */
-std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, int base);
+/** The parts with the string channels (one per string of so many) from `base` of each track
+    joined into one part whose notes know their string, string by string (placing them on the
+    strings orders them by start); the other channels' parts as they were. */
+std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, int base, int strings = guitarStrings);
 
 /** "channel 3", or "channels 1-6" for a part of string channels. */
 std::string channelsText (const MidiPart& part);
@@ -168,6 +168,6 @@ private:
 
 /** The notes a column strikes: the placed notes starting there, or every placed note of a
     re-fretted column. Indexed by string; -1 where the column strikes nothing. */
-std::array<int, numStrings> struckFrets (const Column& column, const Tuning& tuning);
+Shape::Frets struckFrets (const Column& column, const Tuning& tuning);
 
 } // namespace fretlumen::tab

@@ -28,14 +28,14 @@ std::string jsonNumber (double time)
     return std::isfinite (time) ? decimal (time, 6) : "null";
 }
 
-/** A part of string channels lists its six channels, string 1's first. */
+/** A part of string channels lists its channels, string 1's first. */
 std::string stringChannels (const MidiPart& part)
 {
     if (!part.strings)
         return {};
-    std::array<int, strings::count> channels{};
-    for (size_t k = 0; k < channels.size(); ++k)
-        channels[k] = part.channel + (int)k;
+    std::vector<int> channels;
+    for (int k = 0; k < part.strings; ++k)
+        channels.push_back (part.channel + k);
     return ",\"channels\":" + jsonArray (channels);
 }
 

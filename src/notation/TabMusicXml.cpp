@@ -86,6 +86,7 @@ struct Tone
     int string = 0; // index as in Tuning
     int fret = 0;
     int pitch = 0;
+    int number = 0; // the string's number as tab counts it, 1 the farthest from the thumb
 };
 
 /** Where a struck pitch ends: for a note that starts in the column (at its onset or later
@@ -132,7 +133,7 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
 
     const auto& columns = arranged.arrangement.columns;
     std::vector<long long> onsets;
-    std::vector<std::array<int, numStrings>> struck;
+    std::vector<Shape::Frets> struck;
     for (const Column& column : columns)
     {
         // Columns one tick apart at the least, so that none is lost.
@@ -143,7 +144,7 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
 
     std::vector<Tone> tones;
     for (size_t c = 0; c < columns.size(); ++c)
-        for (size_t s = 0; s < numStrings; ++s)
+        for (size_t s = 0; s < struck[c].size(); ++s)
         {
             const int fret = struck[c][s];
             if (fret < 0)
@@ -154,7 +155,7 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
             for (size_t later = c + 1; later < columns.size() && onsets[later] < to; ++later)
                 if (columns[later].shape.frets[s] != fret || struck[later][s] >= 0)
                     to = onsets[later];
-            tones.push_back ({ onsets[c], std::max (to, onsets[c] + 1), (int)s, fret, pitch });
+            tones.push_back ({ onsets[c], std::max (to, onsets[c] + 1), (int)s, fret, pitch, (int)(tuning.size() - s) });
         }
     return tones;
 }
@@ -311,7 +312,7 @@ void sliceXml (Texts& out, const Slice& slice, int voice, int ticksPerQuarter)
                       (tiedAfter ? "<tie type=\"start\"/>" : "") + voiceXml + typeXml (value, slice.ratio) +
                       "<notations>" + (tiedBefore ? "<tied type=\"stop\"/>" : "") +
                       (tiedAfter ? "<tied type=\"start\"/>" : "") + (n == 0 ? tuplet : "") + "<technical><string>" +
-                      std::to_string ((int)numStrings - tone.string) + "</string><fret>" + std::to_string (tone.fret) +
+                      std::to_string (tone.number) + "</string><fret>" + std::to_string (tone.fret) +
                       "</fret></technical></notations></note>\n" });
         }
         at += ticks;
@@ -410,14 +411,14 @@ std::string timeXml (const Meter& meter)
 void firstAttributes (Texts& out, const Meter& meter, const Tuning& tuning, int ticksPerQuarter)
 {
     std::string tunings;
-    for (size_t s = 0; s < numStrings; ++s)
+    for (size_t s = 0; s < tuning.size(); ++s)
         tunings += "<staff-tuning line=\"" + std::to_string (s + 1) + "\">" + spelledXml (tuning[s], "tuning-") +
                    "</staff-tuning>";
     // The divisions are the quarter note in divisions.
     out.push_back ({ "<attributes><divisions>", ticksPerQuarter,
                      "</divisions><key><fifths>0</fifths></key>" + timeXml (meter) +
                          "<clef><sign>TAB</sign><line>5</line></clef><staff-details><staff-lines>" +
-                         std::to_string (numStrings) + "</staff-lines>" + tunings +
+                         std::to_string (tuning.size()) + "</staff-lines>" + tunings +
                          "</staff-details></attributes>\n" });
 }
 

@@ -22,12 +22,14 @@ constexpr int middleCOctave = 4;
 constexpr size_t nameGap = 2;
 
 /** A stretch of tab between two breaks: two lines of chord names (a name goes on the second
-    line where the first has no room for it) and the six string lines, lowest string first, all
+    line where the first has no room for it) and a line per string, lowest string first, all
     of one width. */
 struct Segment
 {
+    explicit Segment (size_t lines) : strings (lines) {}
+
     std::array<std::string, 2> names;
-    std::array<std::string, numStrings> strings;
+    std::vector<std::string> strings;
     bool endsBar = false;
 
     size_t width() const { return strings[0].size(); }
@@ -73,6 +75,8 @@ NamePlace namePlace (const Segment& segment)
 class PartLayout final
 {
 public:
+    explicit PartLayout (size_t strings) : lines (strings) {}
+
     std::vector<Segment> segments;
 
     void emptyBars (long long count)
@@ -87,11 +91,11 @@ public:
             closedSegment (emptyBarWidth);
     }
 
-    void column (const std::array<int, numStrings>& struck, const std::string& chord)
+    void column (const Shape::Frets& struck, const std::string& chord)
     {
-        std::array<std::string, numStrings> tokens;
+        std::array<std::string, maxStrings> tokens;
         size_t width = 1;
-        for (size_t s = 0; s < numStrings; ++s)
+        for (size_t s = 0; s < lines; ++s)
         {
             tokens[s] = struck[s] >= 0 ? std::to_string (struck[s]) : std::string();
             width = std::max (width, tokens[s].size());
@@ -102,7 +106,7 @@ public:
         if (full)
             segments.back().padTo (segments.back().longestNames());
         if (!barOpen || full)
-            segments.emplace_back();
+            segments.emplace_back (lines);
         barOpen = true;
 
         // A chord name starts above its column; the column moves right where neither line has room.
@@ -116,7 +120,7 @@ public:
             segment.names[place.line].resize (at, ' ');
             segment.names[place.line] += chord;
         }
-        for (size_t s = 0; s < numStrings; ++s)
+        for (size_t s = 0; s < lines; ++s)
         {
             segment.strings[s] += "-" + tokens[s];
             segment.strings[s].resize (at + width, '-');
@@ -146,12 +150,13 @@ private:
 
     Segment& closedSegment (size_t width)
     {
-        segments.emplace_back();
+        segments.emplace_back (lines);
         segments.back().padTo (width);
         segments.back().endsBar = true;
         return segments.back();
     }
 
+    size_t lines;
     bool barOpen = false;
 };
 
@@ -200,7 +205,7 @@ std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, 
                              std::vector<std::string>& drops)
 {
     const BeatClock clock (*arranged.part);
-    PartLayout layout;
+    PartLayout layout (tuning.size());
     long long bar = -1;
     std::string lastChord;
     const Column* previous = nullptr;
@@ -251,15 +256,15 @@ void writeSystems (std::string& out, const std::vector<Segment>& segments, const
 
         std::array<std::string, 2> nameLines;
         nameLines.fill (std::string (nameWidth + 1, ' '));
-        std::array<std::string, numStrings> lines;
-        for (size_t s = 0; s < numStrings; ++s)
+        std::vector<std::string> lines (names.size());
+        for (size_t s = 0; s < lines.size(); ++s)
             lines[s] = names[s] + std::string (nameWidth - names[s].size(), ' ') + "|";
         for (size_t i = first; i <= last; ++i)
         {
             const Segment& segment = segments[i];
             for (size_t line = 0; line < nameLines.size(); ++line)
                 nameLines[line] += segment.names[line].substr (0, segment.width()) + (segment.endsBar ? " " : "");
-            for (size_t s = 0; s < numStrings; ++s)
+            for (size_t s = 0; s < lines.size(); ++s)
                 lines[s] += segment.strings[s] + (segment.endsBar ? "|" : "");
         }
 
@@ -270,7 +275,7 @@ void writeSystems (std::string& out, const std::vector<Segment>& segments, const
             if (line == 0 || !text.empty())
                 out += text + "\n";
         }
-        for (size_t s = numStrings; s-- > 0;)
+        for (size_t s = lines.size(); s-- > 0;)
             out += lines[s] + "\n";
         out += "\n";
         first = last + 1;
@@ -297,13 +302,15 @@ void writePart (std::string& out, const ArrangedPart& arranged, size_t index, co
 }
 } // namespace
 
-std::array<std::string, numStrings> stringNames (const Tuning& tuning)
+std::vector<std::string> stringNames (const Tuning& tuning)
 {
-    std::array<std::string, numStrings> names;
-    for (size_t s = 0; s < numStrings; ++s)
-        names[s] = pitchName (tuning[s], false);
+    std::vector<std::string> names;
+    for (const int open : tuning)
+        names.push_back (pitchName (open, false));
+    if (names.empty())
+        return names;
 
-    std::string& highest = names[numStrings - 1];
+    std::string& highest = names.back();
     if (highest == names[0])
         for (auto& c : highest)
             c = (char)std::tolower ((unsigned char)c);

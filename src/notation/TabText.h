@@ -15,6 +15,6 @@ std::string tabText (const std::vector<ArrangedPart>& parts, const Timing& timin
 
 /** The names that lead the tab lines, lowest string first: pitch names, and the highest string
     in lower case where it shares its name with the lowest (E A D G B e). */
-std::array<std::string, numStrings> stringNames (const Tuning& tuning);
+std::vector<std::string> stringNames (const Tuning& tuning);
 
 } // namespace fretlumen::tab

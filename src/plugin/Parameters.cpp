@@ -35,8 +35,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
     juce::AudioProcessorValueTreeState::ParameterLayout params;
 
     // Guitarists number strings from the top, so the lowest string (index 0) is "String 6".
-    for (int i = 0; i < numStrings; ++i)
-        params.add (integer (stringId (i), "String " + juce::String (numStrings - i) + " tuning", openString,
+    for (int i = 0; i < tunedStrings; ++i)
+        params.add (integer (stringId (i), "String " + juce::String (tunedStrings - i) + " tuning", openString,
                              fretlumen::standard[(size_t)i]));
 
     params.add (std::make_unique<Bool> (id (left), "Left-handed", false),

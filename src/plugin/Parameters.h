@@ -33,6 +33,9 @@ inline bool addedLater (const juce::String& id)
     return id == stringChannels;
 }
 
+/** The strings whose open notes are parameters: a guitar's six. */
+inline constexpr int tunedStrings = guitarStrings;
+
 /** "string0" (the lowest-pitched string) to "string5". */
 inline juce::String stringId (int index)
 {

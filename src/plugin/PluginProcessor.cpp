@@ -60,7 +60,7 @@ void FretlumenProcessor::set (const juce::String& id, float plainValue)
 
 fretlumen::Tuning FretlumenProcessor::tuning() const
 {
-    fretlumen::Tuning result{};
+    auto result = fretlumen::Tuning::withStrings (fretlumen::param::tunedStrings);
 
     for (size_t i = 0; i < result.size(); ++i)
         result[i] = fretlumen::param::whole (value (fretlumen::param::stringId ((int)i)));
@@ -72,7 +72,7 @@ void FretlumenProcessor::setTuning (const fretlumen::Tuning& newTuning)
 {
     std::vector<std::pair<juce::RangedAudioParameter*, float>> changes;
 
-    for (size_t i = 0; i < newTuning.size(); ++i)
+    for (size_t i = 0; i < newTuning.size() && i < (size_t)fretlumen::param::tunedStrings; ++i)
     {
         const auto id = fretlumen::param::stringId ((int)i);
         auto& param = parameter (id);

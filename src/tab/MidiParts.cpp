@@ -333,14 +333,14 @@ Selection selectParts (const Score& score, const PartChoice& choice)
     // Only string channels need a joined copy; otherwise the score's own parts are read.
     std::vector<MidiPart> joined;
     if (choice.stringBase != 0)
-        joined = joinStringChannels (score.parts, choice.stringBase);
+        joined = joinStringChannels (score.parts, choice.stringBase, choice.strings);
     const std::vector<MidiPart>& parts = choice.stringBase != 0 ? joined : score.parts;
 
     for (const auto& part : parts)
     {
         const bool trackFits = choice.track == 0 || part.track == choice.track;
         const bool channelFits = part.strings
-                                     ? choice.channel == 0 || strings::stringOf (choice.stringBase, choice.channel) >= 0
+                                     ? choice.channel == 0 || strings::stringOf (choice.stringBase, choice.channel, choice.strings) >= 0
                                  : choice.channel == 0 ? part.channel != drumChannel
                                                        : part.channel == choice.channel;
         if (trackFits && channelFits)

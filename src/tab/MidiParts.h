@@ -33,6 +33,7 @@ struct PartChoice
     int track = 0;   // 1-based; 0 for every track
     int channel = 0; // 1-16; 0 for every channel but the drums
     int stringBase = 0; // a MIDI guitar's first string channel; 0 for none
+    int strings = guitarStrings; // its string channels, one per string of the tuning
 };
 
 struct Selection
@@ -41,7 +42,7 @@ struct Selection
     std::string error; // set when a track or channel asked for has no notes
 };
 
-/** The parts asked for; with string channels, each track's six of them make one part
+/** The parts asked for; with string channels, each track's channels of them make one part
     (the drum channel among them too). */
 Selection selectParts (const Score& score, const PartChoice& choice);
 

@@ -38,6 +38,7 @@ struct Options
     int transpose = 0;       // semitones
     bool octaveAuto = false; // each part by the whole octaves that put most of it on the neck
     Fingering fingering = Fingering::natural;
+    std::string stringChannels; // as given, checked against the tuning
     std::string output;
     std::string input;
     bool help = false;
@@ -87,6 +88,33 @@ std::optional<Format> formatNamed (const std::string& name)
     return std::nullopt;
 }
 
+/** The string channels' count as the error names it: "six" for a guitar. */
+std::string countName (size_t strings)
+{
+    static constexpr const char* names[]{ "four", "five", "six", "seven", "eight" };
+    static_assert (std::size (names) == maxStrings - minStrings + 1);
+    return strings >= (size_t)minStrings && strings <= (size_t)maxStrings ? names[strings - minStrings]
+                                                                          : std::to_string (strings);
+}
+
+/** Whether --string-channels names the first channel of a block of the tuning's strings. */
+std::string stringChannelsError (Options& options)
+{
+    if (options.stringChannels.empty())
+        return {};
+    const int strings = (int)options.tuning.size();
+    const int lastBase = numChannels + 1 - strings;
+    options.choice.strings = strings;
+    if (const auto base = wholeNumber (options.stringChannels, strings::firstBase, lastBase))
+    {
+        options.choice.stringBase = *base;
+        return {};
+    }
+    return "--string-channels needs the first of " + countName (options.tuning.size()) + " channels, " +
+           std::to_string (strings::firstBase) + " to " + std::to_string (lastBase) + ", not '" +
+           options.stringChannels + "'";
+}
+
 /** Keeps a parsed value in its field; the error when the value did not parse. */
 template <typename T> std::string assign (T& field, const std::optional<T>& parsed, std::string error)
 {
@@ -111,8 +139,8 @@ struct Option
 const Option optionTable[]{
     { { "--tuning", nullptr },
       true,
-      "  --tuning T    standard (the default), dropD, dadgad, or six MIDI notes 0-103,\n"
-      "                lowest string first, e.g. 38,45,50,55,59,64\n",
+      "  --tuning T    standard (the default), dropD, dadgad, or a MIDI note 0-103 for\n"
+      "                each of 4 to 8 strings, lowest string first, e.g. 38,45,50,55,59,64\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
           return assign (options.tuning, parseTuning (value),
@@ -159,14 +187,15 @@ const Option optionTable[]{
     { { "--string-channels", nullptr },
       true,
       "  --string-channels N\n"
-      "                a MIDI guitar's strings on channels N to N+5 (N 1-11), string 1\n"
+      "                a MIDI guitar's strings on channels N to N+5 (N 1-11; one channel\n"
+      "                per string of the tuning), string 1\n"
       "                (the highest) on N: each track's notes there stay on the string\n"
       "                and fret played, as one part; other channels are arranged\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
-          return assign (options.choice.stringBase, wholeNumber (value, strings::firstBase, strings::lastBase),
-                         "--string-channels needs the first of six channels, " + std::to_string (strings::firstBase) +
-                             " to " + std::to_string (strings::lastBase) + ", not '" + value + "'");
+          // Checked against the tuning given so far, and again once every option is read.
+          options.stringChannels = value;
+          return stringChannelsError (options);
       } },
     { { "--format", nullptr },
       true,
@@ -270,6 +299,8 @@ Parsed parse (const std::vector<std::string>& args)
             options.input = arg;
     }
 
+    if (parsed.error.empty())
+        parsed.error = stringChannelsError (options);
     if (parsed.error.empty() && !options.help && !options.version && options.input.empty())
         parsed.error = "no MIDI file given (see --help)";
     return parsed;
@@ -297,7 +328,11 @@ std::optional<Tuning> parseTuning (const std::string& text)
     if (text == "dadgad")
         return dadgad;
 
-    Tuning tuning{};
+    const auto strings = std::count (text.begin(), text.end(), ',') + 1;
+    if (strings < minStrings || strings > maxStrings)
+        return std::nullopt;
+
+    Tuning tuning = Tuning::withStrings ((int)strings);
     size_t from = 0;
     for (size_t s = 0; s < tuning.size(); ++s)
     {

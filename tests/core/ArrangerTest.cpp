@@ -333,7 +333,7 @@ TEST (Arranger, timesNeedNotBeFiniteOrOrdered)
 
 TEST (VoicingKeepingHeld, keepsTheHeldNotesWhereTheyWereOrTakesTheBestRankedAsARefret)
 {
-    const auto shape = [] (std::array<int, 6> frets) { return Shape{ frets }; };
+    const auto shape = [] (Shape::Frets frets) { return Shape{ frets }; };
     const struct
     {
         const char* label;

@@ -103,7 +103,7 @@ TEST (EditorNotes, aClickedPlaceIsPinnedAndASecondClickReleasesIt)
     EditorNotes notes;
     notes.togglePosition ({ 1, 3, 48 }, 1.0);
     EXPECT_EQ (visual (notes, 48), held);
-    EXPECT_EQ (notes.pins().frets, (std::array<int, 6>{ -1, 3, -1, -1, -1, -1 }));
+    EXPECT_EQ (notes.pins().frets, (fretlumen::Shape::Frets{ -1, 3, -1, -1, -1, -1 }));
 
     notes.togglePosition ({ 1, 3, 48 }, 2.0);
     EXPECT_EQ (visual (notes, 48), releasedAt (2.0));
@@ -120,7 +120,7 @@ TEST (EditorNotes, anotherPlaceOnAPinnedStringMovesThePin)
     EXPECT_EQ (visual (notes, 48), releasedAt (3.0));
     EXPECT_EQ (visual (notes, 50), held);
     EXPECT_EQ (visual (notes, 52), held);
-    EXPECT_EQ (notes.pins().frets, (std::array<int, 6>{ -1, 5, 2, -1, -1, -1 }));
+    EXPECT_EQ (notes.pins().frets, (fretlumen::Shape::Frets{ -1, 5, 2, -1, -1, -1 }));
 }
 
 TEST (EditorNotes, aTypedKeyHoldsItsNoteUntilItGoesUpWhateverTheOctaveDoesMeanwhile)

@@ -20,7 +20,7 @@ namespace
 
 using Tabs = std::vector<std::string>;
 
-Shape shapeOf (std::array<int, 6> frets)
+Shape shapeOf (Shape::Frets frets)
 {
     Shape shape;
     shape.frets = frets;
@@ -56,11 +56,11 @@ struct ShapesCase
     const char* label;
     std::vector<int> notes;
     Tuning tuning;
-    std::array<int, 6> previous; // all -1 stands for no previous shape
+    Shape::Frets previous; // all -1 stands for no previous shape
     Tabs expected;
 };
 
-constexpr std::array<int, 6> none{ -1, -1, -1, -1, -1, -1 };
+constexpr Shape::Frets none{ -1, -1, -1, -1, -1, -1 };
 
 TEST (Shapes, findsTheWorkedVoicingsInRankOrder)
 {

@@ -232,7 +232,7 @@ TEST_F (StringModeTest, offShowsNotesOnSixChannelsExactlyAsOnOneChannel)
     hold (oneChannel);
 
     EXPECT_EQ (differingPixels (sixChannels, picture()), 0);
-    EXPECT_EQ (model().playedFrets(), (std::array<int, 6>{ -1, -1, -1, -1, -1, -1 }));
+    EXPECT_EQ (model().playedFrets(), (fretlumen::Shape::Frets{ -1, -1, -1, -1, -1, -1 }));
 }
 
 TEST_F (StringModeTest, aBendRepaintsTheNeckOnlyWhileStringChannelsAreOn)

@@ -11,14 +11,14 @@ namespace fretlumen::tab
 namespace
 {
 
-Shape shapeOf (std::array<int, 6> frets)
+Shape shapeOf (Shape::Frets frets)
 {
     Shape shape;
     shape.frets = frets;
     return shape;
 }
 
-Column columnOf (double time, std::vector<int> notes, std::vector<int> starts, std::array<int, 6> frets,
+Column columnOf (double time, std::vector<int> notes, std::vector<int> starts, Shape::Frets frets,
                  std::vector<std::string> chords = {}, std::vector<int> dropped = {})
 {
     Column column;
@@ -87,7 +87,7 @@ TEST (TabText, writesTheWorkedExample)
 
 TEST (TabText, namesTheStringsFromTheTuning)
 {
-    using Names = std::array<std::string, 6>;
+    using Names = std::vector<std::string>;
     EXPECT_EQ (stringNames (standard), (Names{ "E", "A", "D", "G", "B", "e" }));
     EXPECT_EQ (stringNames (dadgad), (Names{ "D", "A", "D", "G", "A", "d" }));
     EXPECT_EQ (stringNames ({ 37, 42, 47, 52, 56, 61 }), (Names{ "C#", "F#", "B", "E", "G#", "c#" }));
