@@ -139,8 +139,8 @@ struct Option
 const Option optionTable[]{
     { { "--tuning", nullptr },
       true,
-      "  --tuning T    standard (the default), dropD, dadgad, or a MIDI note 0-103 for\n"
-      "                each of 4 to 8 strings, lowest string first, e.g. 38,45,50,55,59,64\n",
+      "  --tuning T    standard (the default), dropD, dadgad, or six MIDI notes 0-103,\n"
+      "                lowest string first, e.g. 38,45,50,55,59,64\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
           return assign (options.tuning, parseTuning (value),
@@ -187,8 +187,7 @@ const Option optionTable[]{
     { { "--string-channels", nullptr },
       true,
       "  --string-channels N\n"
-      "                a MIDI guitar's strings on channels N to N+5 (N 1-11; one channel\n"
-      "                per string of the tuning), string 1\n"
+      "                a MIDI guitar's strings on channels N to N+5 (N 1-11), string 1\n"
       "                (the highest) on N: each track's notes there stay on the string\n"
       "                and fret played, as one part; other channels are arranged\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
@@ -319,20 +318,17 @@ std::string softwareName()
 
 } // namespace
 
-std::optional<Tuning> parseTuning (const std::string& text)
+std::optional<Tuning> parseTuning (const std::string& text, int strings)
 {
-    if (text == "standard")
-        return standard;
-    if (text == "dropD")
-        return dropD;
-    if (text == "dadgad")
-        return dadgad;
+    for (const auto& [name, preset] : { std::pair{ "standard", &standard }, std::pair{ "dropD", &dropD },
+                                        std::pair{ "dadgad", &dadgad } })
+        if (text == name && (int)preset->size() == strings)
+            return *preset;
 
-    const auto strings = std::count (text.begin(), text.end(), ',') + 1;
     if (strings < minStrings || strings > maxStrings)
         return std::nullopt;
 
-    Tuning tuning = Tuning::withStrings ((int)strings);
+    Tuning tuning = Tuning::withStrings (strings);
     size_t from = 0;
     for (size_t s = 0; s < tuning.size(); ++s)
     {

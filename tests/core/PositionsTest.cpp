@@ -56,6 +56,12 @@ TEST (Positions, listsEveryStringWithinFretsZeroToTwentyFourInStringOrder)
         { "negative note", -1, standard, {} },
         { "extreme note does not overflow", INT_MIN, { INT_MAX, 0, 0, 0, 0, 0 }, {} },
         { "extreme tuning does not overflow", INT_MAX, { INT_MIN, INT_MAX, 0, 0, 0, 0 }, { { 1, 0, INT_MAX } } },
+        { "G2 on every string of a bass",
+          43,
+          { 28, 33, 38, 43 },
+          { { 0, 15, 43 }, { 1, 10, 43 }, { 2, 5, 43 }, { 3, 0, 43 } } },
+        { "a seven-string guitar's low B", 35, { 35, 40, 45, 50, 55, 59, 64 }, { { 0, 0, 35 } } },
+        { "ukulele: the thumb's string is not the lowest", 62, { 67, 60, 64, 69 }, { { 1, 2, 62 } } },
     };
     for (const auto& c : cases)
     {

@@ -136,28 +136,29 @@ TEST (Shapes, previousVoicingPullsTheLeastMovingOneForward)
 std::vector<Shape> bruteForceShapes (const std::vector<int>& notes, const Tuning& tuning)
 {
     std::vector<Shape> found;
-    if (notes.empty() || notes.size() > 6)
+    const int strings = (int)tuning.size();
+    if (notes.empty() || notes.size() > tuning.size())
         return found;
 
-    std::vector<int> strings (notes.size(), 0);
+    std::vector<int> stringOfNote (notes.size(), 0);
     for (;;)
     {
         bool distinct = true;
-        for (size_t i = 0; i < strings.size(); ++i)
-            for (size_t j = i + 1; j < strings.size(); ++j)
-                distinct = distinct && strings[i] != strings[j];
+        for (size_t i = 0; i < stringOfNote.size(); ++i)
+            for (size_t j = i + 1; j < stringOfNote.size(); ++j)
+                distinct = distinct && stringOfNote[i] != stringOfNote[j];
 
         if (distinct)
         {
-            Shape shape;
+            Shape shape = Shape::unplayed (strings);
             bool playable = true;
             int lo = INT_MAX;
             int hi = INT_MIN;
             for (size_t i = 0; i < notes.size(); ++i)
             {
-                const std::int64_t fret = (std::int64_t)notes[i] - tuning[(size_t)strings[i]];
+                const std::int64_t fret = (std::int64_t)notes[i] - tuning[(size_t)stringOfNote[i]];
                 playable = playable && fret >= 0 && fret <= 24;
-                shape.frets[(size_t)strings[i]] = (int)fret;
+                shape.frets[(size_t)stringOfNote[i]] = (int)fret;
                 if (fret >= 1)
                 {
                     lo = std::min (lo, (int)fret);
@@ -168,11 +169,11 @@ std::vector<Shape> bruteForceShapes (const std::vector<int>& notes, const Tuning
                 found.push_back (shape);
         }
 
-        // Next tuple of strings, counting in base six.
+        // Next tuple of strings, counting in base `strings`.
         size_t digit = 0;
-        while (digit < strings.size() && ++strings[digit] == 6)
-            strings[digit++] = 0;
-        if (digit == strings.size())
+        while (digit < stringOfNote.size() && ++stringOfNote[digit] == strings)
+            stringOfNote[digit++] = 0;
+        if (digit == stringOfNote.size())
             break;
     }
     return found;
@@ -192,7 +193,7 @@ Measures measure (const Shape& shape, const Shape* previous)
 {
     Measures m;
     int highest = 0;
-    for (size_t s = 0; s < 6; ++s)
+    for (size_t s = 0; s < shape.frets.size(); ++s)
     {
         const int f = shape.frets[s];
         if (f >= 1)
@@ -334,6 +335,53 @@ TEST (Shapes, returnsExactlyTheBruteForceVoicingsRankedAsPromised)
         ASSERT_EQ (shapes (shuffled, c.tuning, previous), result);
     }
     EXPECT_GT (nonEmpty, 1000); // guards the generator: most cases must have voicings to compare
+}
+
+TEST (Shapes, findTheBruteForceVoicingsOnEveryNumberOfStrings)
+{
+    const Tuning tunings[] = {
+        { 28, 33, 38, 43 },                 // bass
+        { 23, 28, 33, 38, 43 },             // five-string bass
+        { 35, 40, 45, 50, 55, 59, 64 },     // seven-string guitar
+        { 30, 35, 40, 45, 50, 55, 59, 64 }, // eight-string guitar
+        { 67, 60, 64, 69 },                 // ukulele: the string on the thumb's side is not the lowest
+    };
+    std::mt19937 random (20240612);
+    auto uniform = [&random] (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (random); };
+
+    for (const Tuning& tuning : tunings)
+    {
+        const int strings = (int)tuning.size();
+        int nonEmpty = 0;
+        for (int i = 0; i < 400; ++i)
+        {
+            std::vector<int> notes;
+            const int start = uniform (tuning[0] - 2, tuning[0] + 20);
+            for (int n = uniform (1, strings + 1); n > 0; --n) // one more than fits, at times
+                notes.push_back (start + uniform (-3, 14));
+            Shape previous = Shape::unplayed (strings);
+            for (auto& f : previous.frets)
+                f = uniform (0, 2) == 0 ? -1 : uniform (0, 24);
+            const Shape* after = uniform (0, 1) == 1 ? &previous : nullptr;
+            SCOPED_TRACE (::testing::PrintToString (notes) + " on " + ::testing::PrintToString (tuning));
+
+            const std::vector<Shape> result = shapes (notes, tuning, after);
+            nonEmpty += result.empty() ? 0 : 1;
+            for (const Shape& shape : result)
+                ASSERT_EQ ((int)shape.frets.size(), strings) << shape.tab();
+
+            std::vector<Shape> sortedResult = result, expected = bruteForceShapes (notes, tuning);
+            std::sort (sortedResult.begin(), sortedResult.end(), byFrets);
+            std::sort (expected.begin(), expected.end(), byFrets);
+            ASSERT_EQ (sortedResult, expected);
+
+            std::vector<int> distinct = notes;
+            std::sort (distinct.begin(), distinct.end());
+            ASSERT_TRUE (rankedAsPromised (result, after,
+                                           std::adjacent_find (distinct.begin(), distinct.end()) == distinct.end()));
+        }
+        EXPECT_GT (nonEmpty, 100) << ::testing::PrintToString (tuning);
+    }
 }
 
 } // namespace

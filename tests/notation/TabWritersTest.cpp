@@ -184,6 +184,54 @@ TEST (TabText, drawsShortRestsAsEmptyBarsAndCountsLongOnes)
     EXPECT_EQ (lines[2], "e|-0-|----|----|-0-|-------------|-0-|");
 }
 
+/** A part of quarter notes at 120 bpm, arranged on the tuning. */
+struct Line
+{
+    std::vector<MidiPart> midi{ 1 };
+    std::vector<ArrangedPart> parts;
+
+    Line (const std::vector<int>& pitches, const Tuning& tuning)
+    {
+        double beat = 0;
+        for (const int pitch : pitches)
+        {
+            midi[0].notes.push_back ({ beat / 2, (beat + 1) / 2, beat, beat + 1, pitch });
+            beat += 1;
+        }
+        parts = arrangeParts (midi, tuning, Fingering::natural);
+    }
+};
+
+const Tuning bass{ 28, 33, 38, 43 };
+const Tuning sevenStrings{ 35, 40, 45, 50, 55, 59, 64 };
+
+TEST (TabText, writesALinePerStringOfTheTuning)
+{
+    // The open strings of a bass, then of a seven-string guitar's outer strings.
+    const Line onBass ({ 28, 33, 38, 43 }, bass);
+    EXPECT_EQ (tabText (onBass.parts, {}, bass), "Part 1: track 1, channel 1\n"
+                                                 "\n"
+                                                 "G|-------0-|\n"
+                                                 "D|-----0---|\n"
+                                                 "A|---0-----|\n"
+                                                 "E|-0-------|\n"
+                                                 "\n"
+                                                 "Dropped notes: none\n");
+
+    const Line onSeven ({ 35, 64 }, sevenStrings);
+    EXPECT_EQ (tabText (onSeven.parts, {}, sevenStrings), "Part 1: track 1, channel 1\n"
+                                                          "\n"
+                                                          "E|---0-|\n"
+                                                          "B|-----|\n"
+                                                          "G|-----|\n"
+                                                          "D|-----|\n"
+                                                          "A|-----|\n"
+                                                          "E|-----|\n"
+                                                          "B|-0---|\n"
+                                                          "\n"
+                                                          "Dropped notes: none\n");
+}
+
 TEST (TabText, saysWhenThereIsNothingToShow)
 {
     EXPECT_EQ (tabText ({}, {}, standard), "No parts with notes.\n");
@@ -355,6 +403,25 @@ TEST (TabMusicXml, writesATablatureStaffWithStringAndFretOnEveryNote)
     // A4 at the 14th fret a quarter each over the open A held for three quarters in a second voice.
     EXPECT_EQ (measuresOf (*part),
                (std::vector<std::string>{ "3/5:1+2/4+0/3 3/1:1 r:2", "2/3:1 14/3:1 r:2 | 0/5:3 r:1" }));
+}
+
+TEST (TabMusicXml, writesAStaffLineAndATuningPerStringOfTheTuning)
+{
+    const Line onBass ({ 28, 43 }, bass);
+    const MusicXmlResult result = tabMusicXml (onBass.parts, {}, bass, "FRETLUMEN test");
+    ASSERT_EQ (result.error, "");
+    const auto root = parsedXml (result.document);
+    ASSERT_NE (root, nullptr);
+    const auto* part = root->getChildByName ("part");
+    const auto* staff = part->getChildByName ("measure")->getChildByName ("attributes")->getChildByName ("staff-details");
+    EXPECT_EQ (staff->getChildElementAllSubText ("staff-lines", {}), "4");
+    juce::StringArray tuning;
+    for (auto* line : staff->getChildWithTagNameIterator ("staff-tuning"))
+        tuning.add (line->getStringAttribute ("line") + line->getChildElementAllSubText ("tuning-step", {}) +
+                    line->getChildElementAllSubText ("tuning-octave", {}));
+    EXPECT_EQ (tuning.joinIntoString (" "), "1E1 2A1 3D2 4G2");
+    // E1 open on string 4, the lowest; G2 open on string 1.
+    EXPECT_EQ (measuresOf (*part), (std::vector<std::string>{ "0/4:1 0/1:1 r:2" }));
 }
 
 TEST (TabMusicXml, tiesANoteAcrossTheBarLine)

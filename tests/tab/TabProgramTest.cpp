@@ -176,6 +176,15 @@ TEST (TabProgram, readsSixNotesOrAPresetAsTheTuning)
         EXPECT_FALSE (parseTuning (bad).has_value()) << bad;
 }
 
+TEST (TabProgram, readsAsManyNotesAsTheInstrumentHasStrings)
+{
+    EXPECT_EQ (parseTuning ("28,33,38,43", 4), (Tuning{ 28, 33, 38, 43 }));
+    EXPECT_EQ (parseTuning ("30,35,40,45,50,55,59,64", 8), (Tuning{ 30, 35, 40, 45, 50, 55, 59, 64 }));
+    for (const auto& [bad, strings] : { std::pair{ "standard", 4 }, std::pair{ "40,45,50,55,59,64", 7 },
+                                        std::pair{ "40,45,50", 3 }, std::pair{ "28,33,38,43,48,53,58,63,68", 9 } })
+        EXPECT_FALSE (parseTuning (bad, strings).has_value()) << bad;
+}
+
 TEST (TabProgram, failsWithOneLineStatusTwoAndNoFile)
 {
     const Files files;
