@@ -62,7 +62,8 @@ std::optional<Position> positionAt (float x, float y, const design::NeckView& vi
     const int strings = (int)tuning.size();
     const int string = design::stringNearest (y, strings);
 
-    if (string < 0 || string >= strings || std::abs (y - design::stringY (string, strings)) > design::spacingOf (strings) / 2)
+    if (string < 0 || string >= strings ||
+        std::abs (y - design::stringY (string, strings)) > design::spacingOf (strings) / 2)
         return std::nullopt;
 
     const float unmirrored = view.mirror (x); // the mirror is its own inverse

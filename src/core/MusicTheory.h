@@ -153,7 +153,8 @@ int fretOf (int note, int openString);
 /** Some string of the tuning plays the note. */
 bool onTheNeck (int note, const Tuning& tuning);
 
-/** One place on the neck: string index (0 to the tuning's size - 1), fret 0-24 (0 = open), the MIDI note sounded there. */
+/** One place on the neck: string index (0 up to the tuning's size), fret 0-24 (0 = open), the
+    MIDI note sounded there. */
 struct Position
 {
     int string;

@@ -208,8 +208,8 @@ void Neck::playedStrings (const PaintFrame& f) const
         if (const auto bent = strings::bendLabel (p.bend); !bent.empty() && !design::outsideView (x))
         {
             const float r = view.markerRadius();
-            text (f.g, juce::String::fromUTF8 (bent.c_str()), x + r - 4.0f, design::stringY (s, f.strings()) - r - 14.0f, 40, 16, 11,
-                  amber.withAlpha (p.level), centredLeft);
+            text (f.g, juce::String::fromUTF8 (bent.c_str()), x + r - 4.0f,
+                  design::stringY (s, f.strings()) - r - 14.0f, 40, 16, 11, amber.withAlpha (p.level), centredLeft);
         }
     }
 }

@@ -155,7 +155,8 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
             for (size_t later = c + 1; later < columns.size() && onsets[later] < to; ++later)
                 if (columns[later].shape.frets[s] != fret || struck[later][s] >= 0)
                     to = onsets[later];
-            tones.push_back ({ onsets[c], std::max (to, onsets[c] + 1), (int)s, fret, pitch, (int)(tuning.size() - s) });
+            tones.push_back (
+                { onsets[c], std::max (to, onsets[c] + 1), (int)s, fret, pitch, (int)(tuning.size() - s) });
         }
     return tones;
 }
@@ -306,14 +307,14 @@ void sliceXml (Texts& out, const Slice& slice, int voice, int ticksPerQuarter)
             const Tone& tone = *slice.tones[n];
             const bool tiedBefore = at > tone.from;
             const bool tiedAfter = at + ticks < tone.to;
-            out.push_back (
-                { std::string ("<note>") + (n > 0 ? "<chord/>" : "") + pitchXml (tone.pitch) + "<duration>", ticks,
-                  std::string ("</duration>") + (tiedBefore ? "<tie type=\"stop\"/>" : "") +
-                      (tiedAfter ? "<tie type=\"start\"/>" : "") + voiceXml + typeXml (value, slice.ratio) +
-                      "<notations>" + (tiedBefore ? "<tied type=\"stop\"/>" : "") +
-                      (tiedAfter ? "<tied type=\"start\"/>" : "") + (n == 0 ? tuplet : "") + "<technical><string>" +
-                      std::to_string (tone.number) + "</string><fret>" + std::to_string (tone.fret) +
-                      "</fret></technical></notations></note>\n" });
+            out.push_back ({ std::string ("<note>") + (n > 0 ? "<chord/>" : "") + pitchXml (tone.pitch) + "<duration>",
+                             ticks,
+                             std::string ("</duration>") + (tiedBefore ? "<tie type=\"stop\"/>" : "") +
+                                 (tiedAfter ? "<tie type=\"start\"/>" : "") + voiceXml + typeXml (value, slice.ratio) +
+                                 "<notations>" + (tiedBefore ? "<tied type=\"stop\"/>" : "") +
+                                 (tiedAfter ? "<tied type=\"start\"/>" : "") + (n == 0 ? tuplet : "") +
+                                 "<technical><string>" + std::to_string (tone.number) + "</string><fret>" +
+                                 std::to_string (tone.fret) + "</fret></technical></notations></note>\n" });
         }
         at += ticks;
     }

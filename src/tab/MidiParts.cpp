@@ -339,10 +339,11 @@ Selection selectParts (const Score& score, const PartChoice& choice)
     for (const auto& part : parts)
     {
         const bool trackFits = choice.track == 0 || part.track == choice.track;
-        const bool channelFits = part.strings
-                                     ? choice.channel == 0 || strings::stringOf (choice.stringBase, choice.channel, choice.strings) >= 0
-                                 : choice.channel == 0 ? part.channel != drumChannel
-                                                       : part.channel == choice.channel;
+        const bool channelFits =
+            part.strings
+                ? choice.channel == 0 || strings::stringOf (choice.stringBase, choice.channel, choice.strings) >= 0
+            : choice.channel == 0 ? part.channel != drumChannel
+                                  : part.channel == choice.channel;
         if (trackFits && channelFits)
             selection.parts.push_back (part);
     }

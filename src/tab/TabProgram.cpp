@@ -320,8 +320,8 @@ std::string softwareName()
 
 std::optional<Tuning> parseTuning (const std::string& text, int strings)
 {
-    for (const auto& [name, preset] : { std::pair{ "standard", &standard }, std::pair{ "dropD", &dropD },
-                                        std::pair{ "dadgad", &dadgad } })
+    for (const auto& [name, preset] :
+         { std::pair{ "standard", &standard }, std::pair{ "dropD", &dropD }, std::pair{ "dadgad", &dadgad } })
         if (text == name && (int)preset->size() == strings)
             return *preset;
 

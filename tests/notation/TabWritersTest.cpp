@@ -413,7 +413,8 @@ TEST (TabMusicXml, writesAStaffLineAndATuningPerStringOfTheTuning)
     const auto root = parsedXml (result.document);
     ASSERT_NE (root, nullptr);
     const auto* part = root->getChildByName ("part");
-    const auto* staff = part->getChildByName ("measure")->getChildByName ("attributes")->getChildByName ("staff-details");
+    const auto* staff =
+        part->getChildByName ("measure")->getChildByName ("attributes")->getChildByName ("staff-details");
     EXPECT_EQ (staff->getChildElementAllSubText ("staff-lines", {}), "4");
     juce::StringArray tuning;
     for (auto* line : staff->getChildWithTagNameIterator ("staff-tuning"))
