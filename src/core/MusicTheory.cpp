@@ -98,17 +98,18 @@ ShapeKey rankingKey (const Shape& shape, const Shape* previous)
     return key;
 }
 
-// A shape with its key derived once: up to 720 shapes are sorted, and deriving both keys at every
-// comparison costs several times the search itself.
+// A shape's key derived once, with the shape's place among the results: up to 720 shapes are
+// sorted, deriving both keys at every comparison costs several times the search itself, and
+// moving the keys alone moves less than moving the shapes with them.
 struct RankedShape
 {
     ShapeKey key;
-    Shape shape;
+    const Shape* shape;
 
     bool operator<(const RankedShape& other) const
     {
-        return std::tie (key.span, key.lowest, key.movement, key.fretSum, shape.frets) <
-               std::tie (other.key.span, other.key.lowest, other.key.movement, other.key.fretSum, other.shape.frets);
+        return std::tie (key.span, key.lowest, key.movement, key.fretSum, shape->frets) <
+               std::tie (other.key.span, other.key.lowest, other.key.movement, other.key.fretSum, other.shape->frets);
     }
 };
 
@@ -265,7 +266,8 @@ std::int64_t movement (const Shape& from, const Shape& to)
     // 64 bits: a caller-supplied shape may hold any values.
     std::int64_t total = 0;
     // Past a shape's strings its entries are -1, read as open like any string not played.
-    for (size_t s = 0; s < (size_t)maxStrings; ++s)
+    const size_t strings = std::max (from.frets.size(), to.frets.size());
+    for (size_t s = 0; s < strings; ++s)
         total += std::llabs ((std::int64_t)std::max (to.frets[s], 0) - (std::int64_t)std::max (from.frets[s], 0));
     return total;
 }
@@ -295,12 +297,14 @@ std::vector<Shape> shapes (const std::vector<int>& notes, const Tuning& tuning, 
     std::vector<RankedShape> ranked;
     ranked.reserve (search.results.size());
     for (const Shape& shape : search.results)
-        ranked.push_back ({ rankingKey (shape, previous), shape });
+        ranked.push_back ({ rankingKey (shape, previous), &shape });
     std::sort (ranked.begin(), ranked.end());
 
-    for (size_t i = 0; i < ranked.size(); ++i)
-        search.results[i] = ranked[i].shape;
-    return std::move (search.results);
+    std::vector<Shape> result;
+    result.reserve (ranked.size());
+    for (const RankedShape& r : ranked)
+        result.push_back (*r.shape);
+    return result;
 }
 
 } // namespace fretlumen

@@ -106,13 +106,16 @@ public:
     }
     friend constexpr bool operator!= (const PerString& a, const PerString& b) { return !(a == b); }
 
-    /** Lexicographic over the strings, as std::array orders, then fewer strings first. */
+    /** Fewer strings first; of as many, lexicographic over the strings, as std::array orders. */
     friend constexpr bool operator<(const PerString& a, const PerString& b)
     {
-        for (std::size_t s = 0; s < a.size() && s < b.size(); ++s)
+        if (a.count != b.count)
+            return a.count < b.count;
+        // The whole capacity, past the strings all `unset`: a fixed count that unrolls.
+        for (std::size_t s = 0; s < (std::size_t)maxStrings; ++s)
             if (a.values[s] != b.values[s])
                 return a.values[s] < b.values[s];
-        return a.count < b.count;
+        return false;
     }
 
 private:
