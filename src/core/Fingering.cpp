@@ -156,7 +156,7 @@ constexpr size_t anyHand = highestFret + 1;
 
 struct Group
 {
-    std::uint32_t key = 0;
+    HeldStrings heldStrings = 0;
     std::vector<Entry> entries;
 };
 
@@ -251,19 +251,19 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
         {
             // The groups depend only on the voicings before, not on the hand: one for each way
             // of holding that some voicing here keeps, in order of first appearance.
-            groupOf.assign (column.keysBefore.size(), freeGroup);
-            for (size_t j = 0; j < column.keysBefore.size(); ++j)
+            groupOf.assign (column.heldStringsBefore.size(), freeGroup);
+            for (size_t j = 0; j < column.heldStringsBefore.size(); ++j)
             {
-                const std::uint32_t key = column.keysBefore[j];
-                if (std::find (column.keys.begin(), column.keys.end(), key) == column.keys.end())
+                const HeldStrings held = column.heldStringsBefore[j];
+                if (std::find (column.heldStrings.begin(), column.heldStrings.end(), held) == column.heldStrings.end())
                     continue;
                 size_t g = freeGroup + 1;
-                while (g < groups.size() && groups[g].key != key)
+                while (g < groups.size() && groups[g].heldStrings != held)
                     ++g;
                 if (g == groups.size())
                 {
                     groups.emplace_back();
-                    groups.back().key = key;
+                    groups.back().heldStrings = held;
                     resetEntries (groups.back().entries);
                 }
                 groupOf[j] = g;
@@ -288,7 +288,7 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
             const Traits& t = now[k];
             const Group* own = nullptr;
             for (size_t g = 1; g < groups.size(); ++g)
-                if (groups[g].key == column.keys[k])
+                if (groups[g].heldStrings == column.heldStrings[k])
                     own = &groups[g];
 
             const auto place = [&] (int hand)
@@ -324,8 +324,8 @@ std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns
                     for (size_t p = firstKeeping[k]; p != none; p = nextKeeping[p])
                     {
                         const State& from = states[previousFirst + p];
-                        const bool allowed =
-                            groupOf[from.voicing] == freeGroup || column.keysBefore[from.voicing] == column.keys[k];
+                        const bool allowed = groupOf[from.voicing] == freeGroup ||
+                                             column.heldStringsBefore[from.voicing] == column.heldStrings[k];
                         if (!allowed || (!t.fretted() && from.hand != hand))
                             continue;
                         offer (way, from.cost + shiftCost (from.hand, hand, w), p);

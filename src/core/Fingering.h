@@ -48,20 +48,33 @@ struct FingeringWeights
     int form = 16;
 };
 
-/** One column as the fingering sees it. `keys` and `keysBefore` say which voicings may follow
-    which: voicing k of this column may follow voicing j of the column before when
-    keys[k] == keysBefore[j] (they hold the sustained notes alike); when no voicing of this column
-    has that key, every one may. */
+/** How a part's voicings are chosen. */
+enum class Fingering
+{
+    natural,      // as a guitarist fingers it (fingerNaturally)
+    leastMovement // the least total movement
+};
+
+/** The strings on which a shape plays the held notes (the notes sustained into a column from
+    the one before), a digit each with one value above every string for a note not played
+    (three bits up to seven strings, four for eight): two shapes agree on the held notes exactly
+    when these are equal, since a string and a pitch fix the fret. */
+using HeldStrings = std::uint32_t;
+
+/** One column as the fingering sees it. `heldStrings` and `heldStringsBefore` say which voicings
+    may follow which: voicing k of this column may follow voicing j of the column before when
+    heldStrings[k] == heldStringsBefore[j] (they hold the sustained notes alike); when no voicing
+    of this column holds them so, every one may. */
 struct FingeringColumn
 {
     /** The voicings the column may take, best-ranked first; at least one. */
     const std::vector<Shape>* voicings = nullptr;
 
     /** Where each voicing holds the notes sustained into this column. */
-    std::vector<std::uint32_t> keys;
+    std::vector<HeldStrings> heldStrings;
 
     /** The same for each voicing of the column before (empty for the first column). */
-    std::vector<std::uint32_t> keysBefore;
+    std::vector<HeldStrings> heldStringsBefore;
 
     /** The notes struck here, ascending; the others sound on from before. */
     std::vector<int> struck;

@@ -37,8 +37,7 @@ Arrangement placeOnStrings (const std::vector<StringNote>& input, const Tuning& 
             if (s.end <= column.time)
                 s.pitch = -1; // ended before this column
 
-        // The onsets of one strum: within the window, each string struck once, while the
-        // column's notes all still ring.
+        // The onsets of one strum: each string struck once, while the column's notes all still ring.
         std::array<bool, maxStrings> struck{};
         double firstEnd = HUGE_VAL;
 
@@ -48,7 +47,7 @@ Arrangement placeOnStrings (const std::vector<StringNote>& input, const Tuning& 
             const auto s = (size_t)note.string;
             const bool first = column.starts.empty();
 
-            if (!first && (note.start - column.time > onsetWindowSeconds || struck[s] || !(note.start < firstEnd)))
+            if (!first && !joinsColumn (note.start - column.time, struck[s], !(note.start < firstEnd)))
                 break;
 
             const double end = std::max (note.end, note.start);

@@ -47,8 +47,8 @@ bool TabHistory::joinsLast (double now, const std::vector<int>& notes, const std
 
     const Column& last = played.back();
     const auto pressed = without (notes, before);
-    return !pressed.empty() && now - last.time < onsetWindowSeconds * msPerSecond && !anyOf (pressed, last.starts) &&
-           !anyOf (without (before, notes), last.starts);
+    return !pressed.empty() && joinsColumn ((now - last.time) / msPerSecond, anyOf (pressed, last.starts),
+                                            anyOf (without (before, notes), last.starts));
 }
 
 void TabHistory::update (double now, const std::vector<int>& notes, const std::vector<int>& before, const Shape* shape,

@@ -1,4 +1,5 @@
 #include "core/Arranger.h"
+#include "core/StringTab.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,7 @@ struct Onsets
 
 TEST (ArrangerColumns, notesOfOneColumnStartWithinTheWindowOfItsFirstOnsetAndRingTogether)
 {
+    constexpr double w = onsetWindowSeconds;
     const struct
     {
         const char* label;
@@ -145,11 +147,11 @@ TEST (ArrangerColumns, notesOfOneColumnStartWithinTheWindowOfItsFirstOnsetAndRin
         std::vector<Onsets> columns;
     } cases[]{
         { "beyond the window",
-          { { 0.0, 1.0, 60 }, { 0.05, 1.0, 64 } },
-          { { 0.0, { 60 }, { 60 } }, { 0.05, { 64 }, { 60, 64 } } } },
+          { { 0.0, 1.0, 60 }, { w + 0.01, 1.0, 64 } },
+          { { 0.0, { 60 }, { 60 } }, { w + 0.01, { 64 }, { 60, 64 } } } },
         { "measured from the first onset, not from the last",
-          { { 0.0, 1.0, 60 }, { 0.03, 1.0, 64 }, { 0.06, 1.0, 67 } },
-          { { 0.0, { 60, 64 }, { 60, 64 } }, { 0.06, { 67 }, { 60, 64, 67 } } } },
+          { { 0.0, 1.0, 60 }, { 0.75 * w, 1.0, 64 }, { 1.5 * w, 1.0, 67 } },
+          { { 0.0, { 60, 64 }, { 60, 64 } }, { 1.5 * w, { 67 }, { 60, 64, 67 } } } },
         { "a quick line: each note ends where the next starts",
           { { 0.0, 0.02, 60 }, { 0.02, 0.04, 62 } },
           { { 0.0, { 60 }, { 60 } }, { 0.02, { 62 }, { 62 } } } },
@@ -177,6 +179,16 @@ TEST (ArrangerColumns, notesOfOneColumnStartWithinTheWindowOfItsFirstOnsetAndRin
             EXPECT_EQ (arranged.columns[i].starts, c.columns[i].starts);
             EXPECT_EQ (arranged.columns[i].notes, c.columns[i].notes);
         }
+    }
+}
+
+TEST (ArrangerColumns, theOnsetWindowEndsJustBeforeANoteExactlyTheWindowLaterInTheArrangerAndTheStringTab)
+{
+    for (const auto& [later, columns] : { std::pair{ onsetWindowSeconds - 0.001, 1u }, { onsetWindowSeconds, 2u } })
+    {
+        SCOPED_TRACE (later);
+        EXPECT_EQ (arrange ({ { 0.0, 1.0, 60 }, { later, 1.0, 64 } }, standard).columns.size(), columns);
+        EXPECT_EQ (placeOnStrings ({ { 0.0, 1.0, 60, 3 }, { later, 1.0, 64, 4 } }, standard).columns.size(), columns);
     }
 }
 

@@ -466,6 +466,22 @@ TEST_F (ModelTest, aChordPressedWithRaggedTimingIsOneColumnOfTheCopiedTab)
                fretlumen::tab::playedTab (atOnce.history(), settings.tuning));
 }
 
+TEST (ModelHistory, aPressExactlyTheOnsetWindowAfterAColumnsFirstStartsAColumnOfItsOwn)
+{
+    const double window = fretlumen::onsetWindowSeconds * 1000.0;
+    for (const auto& [later, columns] : { std::pair{ window - 1.0, 1u }, { window, 2u } })
+    {
+        SCOPED_TRACE (later);
+        DisplayModel model;
+        const fretlumen::ModelSettings settings{ fretlumen::standard, 0, false, 4 };
+        model.snapshot[48] = { true, -1.0 };
+        model.rebuild (settings, 10000.0);
+        model.snapshot[52] = { true, -1.0 };
+        model.rebuild (settings, 10000.0 + later);
+        EXPECT_EQ (model.history().size(), columns);
+    }
+}
+
 TEST_F (ModelTest, aColumnWhoseHeldNotesHadToMoveIsFlagged)
 {
     hold ({ 40, 67 }); // E2 open, G4 on the high E string

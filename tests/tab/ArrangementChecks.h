@@ -69,7 +69,7 @@ inline std::string checkArrangement (const MidiPart& part, const Arrangement& ar
     {
         const auto after = std::upper_bound (arranged.columns.begin(), arranged.columns.end(), note.start,
                                              [] (double start, const Column& c) { return start < c.time; });
-        if (after == arranged.columns.begin() || !(note.start - std::prev (after)->time < onsetWindowSeconds))
+        if (after == arranged.columns.begin() || !inOnsetWindow (note.start - std::prev (after)->time))
             return "no column where a note starts, at " + std::to_string (note.start) + " s";
         const Column& column = *std::prev (after);
         if (!std::binary_search (column.notes.begin(), column.notes.end(), note.pitch))
