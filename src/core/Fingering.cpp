@@ -16,8 +16,12 @@ constexpr int unplaced = 0;
 
 constexpr int firstPosition = 1;
 
-// Chords are rooted on the lowest two strings where they can be.
-constexpr int lastRootString = 1;
+// Chords are rooted on a guitar's two lowest-tuned strings where they can be, and on the
+// strings an extended-range guitar has below them.
+int lastRootString (const Tuning& tuning)
+{
+    return 1 + std::max (0, (int)tuning.size() - guitarStrings);
+}
 
 using Cost = std::int64_t;
 
@@ -37,6 +41,17 @@ struct Traits
         fret, with a stretch. */
     int firstHand() const { return std::min (lowest, std::max (firstPosition, highest - fingersSpan)); }
 };
+
+/** How many strings are tuned below the string (those in unison with it count when they lie on
+    the thumb's side of it): its index on a tuning that rises string by string, and the truth on a
+    re-entrant one, whose thumb's-side string is not its lowest. */
+int pitchRank (int string, const Tuning& tuning)
+{
+    int rank = 0;
+    for (int s = 0; s < (int)tuning.size(); ++s)
+        rank += tuning[(size_t)s] < tuning[(size_t)string] || (tuning[(size_t)s] == tuning[(size_t)string] && s < string);
+    return rank;
+}
 
 bool frettable (int note, int openString, const Tuning& tuning)
 {
@@ -90,7 +105,7 @@ Traits traitsOf (const Shape& shape, const std::vector<int>& struck, const Tunin
     const int gaps = struckStrings > 0 ? lastStruck - firstStruck + 1 - struckStrings : 0;
     t.ownCost = (Cost)w.gap * gaps;
     if (played >= 2)
-        t.ownCost += (Cost)w.rootString * std::max (0, rootString - lastRootString);
+        t.ownCost += (Cost)w.rootString * std::max (0, pitchRank (rootString, tuning) - lastRootString (tuning));
     if (t.highest - t.lowest > fingersSpan)
         t.ownCost += w.stretch;
     return t;

@@ -156,6 +156,32 @@ std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, cons
     return arranged;
 }
 
+int capoForOpenPosition (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering)
+{
+    int best = 0;
+    std::pair<long long, long long> bestScore{ 0, 0 }; // (-dropped, open position), higher better
+    for (int capo = 0; capo <= maxCapo; ++capo)
+    {
+        const Tuning sounding = capoed (tuning, capo);
+        std::pair<long long, long long> score{ 0, 0 };
+        for (const ArrangedPart& arranged : arrangeParts (parts, sounding, fingering))
+            for (const Column& column : arranged.arrangement.columns)
+            {
+                const auto struck = struckFrets (column, sounding);
+                score.second += std::count_if (struck.begin(), struck.end(),
+                                               [] (int fret) { return fret >= 0 && fret <= openPositionFrets; });
+                for (const int note : column.dropped)
+                    score.first -= std::binary_search (column.starts.begin(), column.starts.end(), note);
+            }
+        if (capo == 0 || score > bestScore)
+        {
+            best = capo;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 //==============================================================================
 BarGrid::BarGrid (const std::vector<Meter>& meters)
 {

@@ -6,6 +6,7 @@
 // Plain C++, no JUCE.
 
 #include "core/Arranger.h"
+#include "core/Instruments.h"
 
 #include <array>
 #include <optional>
@@ -119,6 +120,21 @@ std::optional<Fingering> fingeringNamed (const std::string& name);
     played. */
 std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning,
                                         Fingering fingering = Fingering::natural);
+
+/** The capo the documents are written for, and whether --capo auto chose it (they say so). */
+struct Capo
+{
+    int fret = 0;
+    bool automatic = false;
+};
+
+/** The frets counted as being played in the open position: open strings and the first
+    frets, where the hand covers a span from the nut (or the capo). */
+inline constexpr int openPositionFrets = maxSpan;
+
+/** The capo (0 to maxCapo) at which the parts, arranged with the fingering, drop the fewest
+    notes and, of those, play the most notes in the open position; the lowest such capo. */
+int capoForOpenPosition (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering);
 
 //==============================================================================
 /** Bars from the meters: each meter starts a new bar where it takes effect; 4/4 until the first. */

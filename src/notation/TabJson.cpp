@@ -127,7 +127,7 @@ std::string jsonString (const std::string& text)
 }
 
 std::string tabJson (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning,
-                     Fingering fingering)
+                     Fingering fingering, const Capo& capo, const std::string& instrument)
 {
     // Parts from a MIDI guitar's string channels are fingered as the channels say.
     const bool fromChannels =
@@ -135,8 +135,14 @@ std::string tabJson (const std::vector<ArrangedPart>& parts, const Timing& timin
     const BarGrid bars (timing.meters);
     const std::string tempos = jsonTempos (timing);
     const std::string meters = jsonMeters (bars);
-    std::string out = "{\"version\":" + std::to_string (tabJsonVersion) + ",\"tuning\":" + jsonArray (tuning) +
-                      ",\"fingering\":" + jsonString (fromChannels ? channelsFingering : fingeringName (fingering)) +
+    // The fields after the tuning appear only when they say something, so that a guitar's
+    // document stays as it was.
+    std::string out = "{\"version\":" + std::to_string (tabJsonVersion) + ",\"tuning\":" + jsonArray (tuning);
+    if (!instrument.empty())
+        out += ",\"instrument\":" + jsonString (instrument);
+    if (capo.fret > 0 || capo.automatic)
+        out += ",\"capo\":" + std::to_string (capo.fret);
+    out += ",\"fingering\":" + jsonString (fromChannels ? channelsFingering : fingeringName (fingering)) +
                       ",\n\"parts\":[";
     std::int64_t movement = 0;
     for (size_t p = 0; p < parts.size(); ++p)

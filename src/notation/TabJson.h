@@ -12,17 +12,20 @@ namespace fretlumen::tab
 inline constexpr int tabJsonVersion = 2;
 
 /** The arrangement as one JSON document (the README shows an example):
-    {"version":2, "tuning":[6 notes, lowest string first], "fingering":"natural" or
+    {"version":2, "tuning":[a note per open string, from the thumb's side], "instrument":"bass"
+    (when one other than the guitar was named), "capo":N (when there is a capo or it was chosen),
+    "fingering":"natural" or
     "least-movement", "parts":[{"track":N, "channel":N, "name":"...", "shift":N,
-    "columns":[{"time":seconds, "notes":[...], "starts":[...], "frets":[6, lowest string first,
-    -1 not played], "dropped":[...], "refretted":bool, "chord":"..." or null, "beat":B, "bar":N,
+    "columns":[{"time":seconds, "notes":[...], "starts":[...], "frets":[a fret per string,
+    counted from the capo, -1 not played], "dropped":[...], "refretted":bool, "chord":"..." or null, "beat":B, "bar":N,
     "beats":B}], "tempo":[{"beat":B, "quartersPerMinute":Q}], "timeSignatures":[{"beat":B,
     "bar":N, "numerator":N, "denominator":N}]}], "movement":N}
     where beats count quarter notes from the start, bars count from 1, a column's "beats" last
     until the next column (the last column's until the part's last note ends), the tempo and
     time signature maps start at beat 0, and movement is the total of every part. */
 std::string tabJson (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning,
-                     Fingering fingering = Fingering::natural);
+                     Fingering fingering = Fingering::natural, const Capo& capo = {},
+                     const std::string& instrument = {});
 
 /** A JSON string literal: quotes, backslashes and control characters escaped, other bytes as
     they are (the names come from UTF-8 text). */

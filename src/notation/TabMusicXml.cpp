@@ -409,7 +409,7 @@ std::string timeXml (const Meter& meter)
            std::to_string (meter.denominator) + "</beat-type></time>";
 }
 
-void firstAttributes (Texts& out, const Meter& meter, const Tuning& tuning, int ticksPerQuarter)
+void firstAttributes (Texts& out, const Meter& meter, const Tuning& tuning, int capo, int ticksPerQuarter)
 {
     std::string tunings;
     for (size_t s = 0; s < tuning.size(); ++s)
@@ -420,6 +420,7 @@ void firstAttributes (Texts& out, const Meter& meter, const Tuning& tuning, int 
                      "</divisions><key><fifths>0</fifths></key>" + timeXml (meter) +
                          "<clef><sign>TAB</sign><line>5</line></clef><staff-details><staff-lines>" +
                          std::to_string (tuning.size()) + "</staff-lines>" + tunings +
+                         (capo > 0 ? "<capo>" + std::to_string (capo) + "</capo>" : std::string()) +
                          "</staff-details></attributes>\n" });
 }
 
@@ -481,7 +482,7 @@ private:
 };
 
 void partXml (Texts& out, const std::vector<std::vector<Tone>>& voices, const MeasureGrid& grid, const Timing& timing,
-              const Tuning& tuning, int ticksPerQuarter)
+              const Tuning& tuning, int capo, int ticksPerQuarter)
 {
     const auto tempos = tempoTicks (timing, ticksPerQuarter);
     size_t tempo = 0;
@@ -492,7 +493,7 @@ void partXml (Texts& out, const std::vector<std::vector<Tone>>& voices, const Me
         const long long from = grid.start (m), to = grid.end (m);
         out.push_back ({ "<measure number=\"" + std::to_string (m + 1) + "\">\n" });
         if (m == 0)
-            firstAttributes (out, grid.bars.meterOf (0), tuning, ticksPerQuarter);
+            firstAttributes (out, grid.bars.meterOf (0), tuning, capo, ticksPerQuarter);
         else if (const Meter& now = grid.bars.meterOf (m), &before = grid.bars.meterOf (m - 1);
                  now.numerator != before.numerator || now.denominator != before.denominator)
             out.push_back ({ "<attributes>" + timeXml (now) + "</attributes>\n" });
@@ -592,7 +593,7 @@ std::string xmlText (const std::string& text)
 }
 
 MusicXmlResult tabMusicXml (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning,
-                            const std::string& software)
+                            const std::string& software, const Capo& capo)
 {
     // A score needs at least one part.
     if (parts.empty())
@@ -611,11 +612,13 @@ MusicXmlResult tabMusicXml (const std::vector<ArrangedPart>& parts, const Timing
         return { {}, "the music is too long for MusicXML (more than " + std::to_string (mostMeasures) + " bars)" };
 
     const int ticksPerQuarter = writtenTicksPerQuarter (timing.ticksPerQuarter);
+    // The staff is tuned to the open strings with the capo on it; frets and pitches are the capoed strings'.
+    const Tuning sounding = capoed (tuning, capo.fret);
     std::vector<std::vector<std::vector<Tone>>> voices;
     long long lastTick = 1;
     for (const auto& arranged : parts)
     {
-        voices.push_back (voicesOf (tonesOf (arranged, tuning, ticksPerQuarter)));
+        voices.push_back (voicesOf (tonesOf (arranged, sounding, ticksPerQuarter)));
         for (const auto& voice : voices.back())
             for (const Tone& tone : voice)
                 lastTick = std::max (lastTick, tone.to);
@@ -643,7 +646,7 @@ MusicXmlResult tabMusicXml (const std::vector<ArrangedPart>& parts, const Timing
     for (size_t p = 0; p < parts.size(); ++p)
     {
         texts.push_back ({ "<part id=\"P" + std::to_string (p + 1) + "\">\n" });
-        partXml (texts, voices[p], grid, timing, tuning, ticksPerQuarter);
+        partXml (texts, voices[p], grid, timing, tuning, capo.fret, ticksPerQuarter);
         texts.push_back ({ "</part>\n" });
     }
     texts.push_back ({ "</score-partwise>\n" });

@@ -282,14 +282,15 @@ void writeSystems (std::string& out, const std::vector<Segment>& segments, const
     }
 }
 
-void writePart (std::string& out, const ArrangedPart& arranged, size_t index, const BarGrid& bars, const Tuning& tuning)
+void writePart (std::string& out, const ArrangedPart& arranged, size_t index, const BarGrid& bars, const Tuning& tuning,
+                const Tuning& sounding)
 {
     const MidiPart& part = *arranged.part;
     out += "Part " + std::to_string (index + 1) + ": track " + std::to_string (part.track) + ", " +
            channelsText (part) + (part.name.empty() ? std::string() : ", " + part.name) + "\n";
 
     std::vector<std::string> drops;
-    writeSystems (out, layOut (arranged, bars, tuning, drops), tuning);
+    writeSystems (out, layOut (arranged, bars, sounding, drops), tuning);
 
     if (drops.empty())
     {
@@ -310,25 +311,34 @@ std::vector<std::string> stringNames (const Tuning& tuning)
     if (names.empty())
         return names;
 
-    std::string& highest = names.back();
-    if (highest == names[0])
-        for (auto& c : highest)
-            c = (char)std::tolower ((unsigned char)c);
+    std::string& last = names.back();
+    for (size_t s = 0; s + 1 < names.size(); ++s)
+        if (names[s] == last && tuning[s] < tuning[names.size() - 1])
+        {
+            for (auto& c : last)
+                c = (char)std::tolower ((unsigned char)c);
+            break;
+        }
     return names;
 }
 
-std::string tabText (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning)
+std::string tabText (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning,
+                     const Capo& capo)
 {
+    std::string out;
+    if (capo.fret > 0 || capo.automatic)
+        out += "Capo " + std::to_string (capo.fret) +
+               (capo.automatic ? " (chosen for the most open-position playing)" : "") + "\n\n";
     if (parts.empty())
-        return "No parts with notes.\n";
+        return out + "No parts with notes.\n";
 
     const BarGrid bars (timing.meters);
-    std::string out;
+    const Tuning sounding = capoed (tuning, capo.fret);
     for (size_t i = 0; i < parts.size(); ++i)
     {
         if (i > 0)
             out += "\n";
-        writePart (out, parts[i], i, bars, tuning);
+        writePart (out, parts[i], i, bars, tuning, sounding);
     }
     return out;
 }

@@ -8,13 +8,15 @@
 namespace fretlumen::tab
 {
 
-/** ASCII tablature of every part: highest string on top, each line led by its string's name,
-    bar lines from the meters, chord names above the columns where they change, and the notes
-    that got no string listed under each part. */
-std::string tabText (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning);
+/** ASCII tablature of every part, arranged on the strings of `tuning` with the capo on (the
+    frets counted from it, a "Capo N" line first): the string farthest from the thumb on top,
+    each line led by its open string's name, bar lines from the meters, chord names above the
+    columns where they change, and the notes that got no string listed under each part. */
+std::string tabText (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning,
+                     const Capo& capo = {});
 
-/** The names that lead the tab lines, lowest string first: pitch names, and the highest string
-    in lower case where it shares its name with the lowest (E A D G B e). */
+/** The names that lead the tab lines, from the thumb's side: pitch names, and the last string
+    in lower case where it shares its name with a lower-pitched string (E A D G B e, B E A D G B e). */
 std::vector<std::string> stringNames (const Tuning& tuning);
 
 } // namespace fretlumen::tab

@@ -1,5 +1,6 @@
 #include "tab/TabProgram.h"
 
+#include "core/Instruments.h"
 #include "core/NoteTracker.h"
 #include "core/StringChannels.h"
 #include "tab/MidiParts.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <limits>
 
 #ifndef FRETLUMEN_VERSION
@@ -32,7 +34,11 @@ enum class Format
 
 struct Options
 {
+    std::optional<Instrument> instrument; // as given; without it the tuning may have 4 to 8 strings
+    std::string tuningText;               // as given, read for the instrument once both are known
     Tuning tuning = standard;
+    int capo = 0;
+    bool capoAuto = false; // the capo that gives the most open-position playing
     PartChoice choice;
     Format format = Format::text;
     int transpose = 0;       // semitones
@@ -97,6 +103,60 @@ std::string countName (size_t strings)
                                                                           : std::to_string (strings);
 }
 
+/** "standard, dropD, dadgad": the command names of the instrument's tunings. */
+std::string tuningNames (const InstrumentInfo& info)
+{
+    std::string names;
+    for (const NamedTuning& named : info)
+        names += (names.empty() ? "" : ", ") + std::string (named.command);
+    return names;
+}
+
+std::string noteList (const Tuning& tuning)
+{
+    std::string text;
+    for (const int note : tuning)
+        text += (text.empty() ? "" : ",") + std::to_string (note);
+    return text;
+}
+
+/** Reads --tuning for --instrument, either given in any order: a tuning of the instrument by
+    name or as many notes as it has strings; without --instrument, a guitar's tuning by name or
+    4 to 8 notes. */
+std::string tuningError (Options& options)
+{
+    const InstrumentInfo& info = instrumentInfo (options.instrument.value_or (Instrument::guitar));
+    const std::string& text = options.tuningText;
+    if (text.empty())
+    {
+        options.tuning = info.standardTuning();
+        return {};
+    }
+    if (const NamedTuning* named = tuningNamed (info.id, text))
+    {
+        options.tuning = named->tuning;
+        return {};
+    }
+
+    const int notes = (int)std::count (text.begin(), text.end(), ',') + 1;
+    const int strings = options.instrument ? info.strings : notes;
+    if (const auto parsed = parseTuning (text, strings))
+    {
+        options.tuning = *parsed;
+        return {};
+    }
+    if (options.instrument && notes != info.strings && parseTuning (text, notes))
+    {
+        std::string name = info.name;
+        name[0] = (char)std::tolower ((unsigned char)name[0]);
+        return "--tuning '" + text + "' has " + countName ((size_t)notes) + " strings but a " + name + " has " +
+               countName ((size_t)info.strings);
+    }
+    return "bad tuning '" + text + "': use " + tuningNames (info) + " or " +
+           (options.instrument ? countName ((size_t)info.strings) : "four to eight") + " MIDI notes 0-" +
+           std::to_string (highestOpenString) + " such as " + noteList (info.standardTuning());
+}
+
 /** Whether --string-channels names the first channel of a block of the tuning's strings. */
 std::string stringChannelsError (Options& options)
 {
@@ -137,15 +197,46 @@ struct Option
 };
 
 const Option optionTable[]{
-    { { "--tuning", nullptr },
+    { { "--instrument", nullptr },
       true,
-      "  --tuning T    standard (the default), dropD, dadgad, or six MIDI notes 0-103,\n"
-      "                lowest string first, e.g. 38,45,50,55,59,64\n",
+      "  --instrument I\n"
+      "                guitar (the default), guitar7, guitar8, baritone, bass, bass5 or\n"
+      "                ukulele: its strings, in its standard tuning unless --tuning says\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
-          return assign (options.tuning, parseTuning (value),
-                         "bad tuning '" + value + "': use standard, dropD, dadgad or six MIDI notes 0-" +
-                             std::to_string (highestOpenString) + " such as 40,45,50,55,59,64");
+          options.instrument = instrumentNamed (value);
+          if (!options.instrument)
+              return "unknown instrument '" + value +
+                     "': use guitar, guitar7, guitar8, baritone, bass, bass5 or ukulele";
+          if (std::string error = tuningError (options); !error.empty())
+              return error;
+          return stringChannelsError (options);
+      } },
+    { { "--tuning", nullptr },
+      true,
+      "  --tuning T    the instrument's tuning by name: standard (the default), dropD or\n"
+      "                dadgad on a guitar, dropA on guitar7 and baritone, dropE on\n"
+      "                guitar8, dropD on bass, lowG on ukulele; or a MIDI note 0-103 for\n"
+      "                each string from the thumb's side, e.g. 38,45,50,55,59,64 (4 to 8\n"
+      "                notes without --instrument)\n",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          options.tuningText = value;
+          return tuningError (options);
+      } },
+    { { "--capo", nullptr },
+      true,
+      "  --capo N      a capo at fret N (0-12): the frets are counted from it, as tab\n"
+      "                writes them; auto: the capo at which the fingering finds the\n"
+      "                most open-position playing\n",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          options.capoAuto = value == "auto";
+          if (options.capoAuto)
+              return {};
+          return assign (options.capo, wholeNumber (value, 0, maxCapo),
+                         "--capo needs a fret from 0 to " + std::to_string (maxCapo) + " or auto, not '" + value +
+                             "'");
       } },
     { { "--track", nullptr },
       true,
@@ -187,9 +278,10 @@ const Option optionTable[]{
     { { "--string-channels", nullptr },
       true,
       "  --string-channels N\n"
-      "                a MIDI guitar's strings on channels N to N+5 (N 1-11), string 1\n"
-      "                (the highest) on N: each track's notes there stay on the string\n"
-      "                and fret played, as one part; other channels are arranged\n",
+      "                a MIDI guitar's strings on channels N to N+k-1 for k strings\n"
+      "                (N 1 to 17-k), string 1 (farthest from the thumb) on N: each\n"
+      "                track's notes there stay on the string and fret played, as one\n"
+      "                part; other channels are arranged\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
           // Checked against the tuning given so far, and again once every option is read.
@@ -320,10 +412,9 @@ std::string softwareName()
 
 std::optional<Tuning> parseTuning (const std::string& text, int strings)
 {
-    for (const auto& [name, preset] :
-         { std::pair{ "standard", &standard }, std::pair{ "dropD", &dropD }, std::pair{ "dadgad", &dadgad } })
-        if (text == name && (int)preset->size() == strings)
-            return *preset;
+    if (strings == guitarStrings)
+        if (const NamedTuning* named = tuningNamed (Instrument::guitar, text))
+            return named->tuning;
 
     if (strings < minStrings || strings > maxStrings)
         return std::nullopt;
@@ -372,26 +463,32 @@ int runTab (const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!selection.error.empty())
         return failed (err, "'" + options.input + "': " + selection.error);
 
+    // The octave is found for the open strings: the capo chosen after it may only raise them.
     for (MidiPart& part : selection.parts)
     {
         shiftPart (part, options.transpose);
         if (options.octaveAuto)
-            shiftPart (part, octaveShiftOntoNeck (part, options.tuning));
+            shiftPart (part, octaveShiftOntoNeck (part, capoed (options.tuning, options.capo)));
     }
 
-    const auto arranged = arrangeParts (selection.parts, options.tuning, options.fingering);
+    const Capo capo{ options.capoAuto ? capoForOpenPosition (selection.parts, options.tuning, options.fingering)
+                                      : options.capo,
+                     options.capoAuto };
+    const auto arranged = arrangeParts (selection.parts, capoed (options.tuning, capo.fret), options.fingering);
+    const bool named = options.instrument && *options.instrument != Instrument::guitar;
+    const std::string instrument = named ? instrumentInfo (*options.instrument).command : "";
     std::string document;
     switch (options.format)
     {
     case Format::text:
-        document = tabText (arranged, read.score->timing, options.tuning);
+        document = tabText (arranged, read.score->timing, options.tuning, capo);
         break;
     case Format::json:
-        document = tabJson (arranged, read.score->timing, options.tuning, options.fingering);
+        document = tabJson (arranged, read.score->timing, options.tuning, options.fingering, capo, instrument);
         break;
     case Format::musicxml:
     {
-        MusicXmlResult xml = tabMusicXml (arranged, read.score->timing, options.tuning, softwareName());
+        MusicXmlResult xml = tabMusicXml (arranged, read.score->timing, options.tuning, softwareName(), capo);
         if (!xml.error.empty())
             return failed (err, "'" + options.input + "': " + xml.error);
         document = std::move (xml.document);
