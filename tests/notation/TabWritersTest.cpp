@@ -218,10 +218,11 @@ TEST (TabText, writesALinePerStringOfTheTuning)
                                                  "\n"
                                                  "Dropped notes: none\n");
 
+    // The high E in lower case as on the guitar: the E string below it shares its name.
     const Line onSeven ({ 35, 64 }, sevenStrings);
     EXPECT_EQ (tabText (onSeven.parts, {}, sevenStrings), "Part 1: track 1, channel 1\n"
                                                           "\n"
-                                                          "E|---0-|\n"
+                                                          "e|---0-|\n"
                                                           "B|-----|\n"
                                                           "G|-----|\n"
                                                           "D|-----|\n"

@@ -185,6 +185,109 @@ TEST (TabProgram, readsAsManyNotesAsTheInstrumentHasStrings)
         EXPECT_FALSE (parseTuning (bad, strings).has_value()) << bad;
 }
 
+TEST (TabProgram, writesForTheInstrumentNamedWithAnyOfItsTuningsOrAsManyNotes)
+{
+    // A1 then D2 over A1.
+    test::TempFolder folder;
+    Track track ("Line");
+    track.notes ({ { 1, 33, 0, 480 }, { 1, 33, 480, 960 }, { 1, 38, 480, 960 } });
+    const std::string song = folder.write ("line.mid", test::midiBytes ({ track }, 0));
+
+    const Outcome bass = run ({ "--instrument", "bass", song });
+    ASSERT_EQ (bass.status, 0) << bass.err;
+    EXPECT_NE (bass.out.find ("G|-----|\nD|---0-|\nA|-0-0-|\nE|-----|\n"), std::string::npos) << bass.out;
+
+    const struct
+    {
+        std::vector<std::string> options;
+        std::string start; // of the JSON document
+    } cases[]{
+        { { "--instrument", "bass" }, "{\"version\":2,\"tuning\":[28,33,38,43],\"instrument\":\"bass\",\"fingering\"" },
+        { { "--tuning", "dropD", "--instrument", "bass" }, "{\"version\":2,\"tuning\":[26,33,38,43],\"instrument\"" },
+        { { "--instrument", "guitar7", "--tuning", "dropA" }, "{\"version\":2,\"tuning\":[33,40,45,50,55,59,64]," },
+        { { "--instrument", "ukulele", "--tuning", "lowG" }, "{\"version\":2,\"tuning\":[55,60,64,69]," },
+        { { "--tuning", "23,28,33,38,43" }, "{\"version\":2,\"tuning\":[23,28,33,38,43],\"fingering\"" },
+        { { "--instrument", "guitar" }, "{\"version\":2,\"tuning\":[40,45,50,55,59,64],\"fingering\"" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::PrintToString (c.options));
+        auto args = c.options;
+        args.insert (args.end(), { "--format", "json", song });
+        const Outcome outcome = run (args);
+        ASSERT_EQ (outcome.status, 0) << outcome.err;
+        EXPECT_EQ (outcome.out.rfind (c.start, 0), 0u) << outcome.out;
+    }
+}
+
+TEST (TabProgram, countsTheFretsFromTheCapoAndSaysWhereItIs)
+{
+    // A, D and E major played with the capo at 2 as the open G, C and D shapes.
+    test::TempFolder folder;
+    Track track ("Song");
+    double tick = 0;
+    for (const std::vector<int>& chord : std::vector<std::vector<int>>{
+             { 45, 49, 52, 57, 61, 69 }, { 50, 54, 57, 62, 66 }, { 52, 59, 64, 68 } })
+    {
+        for (const int pitch : chord)
+            track.notes ({ { 1, pitch, tick, tick + 480 } });
+        tick += 480;
+    }
+    const std::string song = folder.write ("capo.mid", test::midiBytes ({ track }, 0));
+
+    const Outcome text = run ({ "--capo", "2", song });
+    ASSERT_EQ (text.status, 0) << text.err;
+    EXPECT_EQ (text.out.rfind ("Capo 2\n\nPart 1: track 1, channel 1, Song\n", 0), 0u) << text.out;
+    EXPECT_NE (text.out.find ("e|-3-0------2------|\nB|-0-1------3------|\nG|-0-0------2------|\n"
+                              "D|-0-2------0------|\nA|-2-3-------------|\nE|-3---------------|\n"),
+               std::string::npos)
+        << text.out;
+
+    const Outcome json = run ({ "--capo=2", "--format", "json", song });
+    EXPECT_EQ (json.out.rfind ("{\"version\":2,\"tuning\":[40,45,50,55,59,64],\"capo\":2,\"fingering\"", 0), 0u)
+        << json.out;
+    EXPECT_NE (json.out.find ("\"notes\":[52,59,64,68],\"starts\":[52,59,64,68],\"frets\":[-1,-1,0,2,3,2],"),
+               std::string::npos)
+        << json.out;
+
+    const Outcome xml = run ({ "--capo", "2", "--format", "musicxml", song });
+    EXPECT_NE (xml.out.find ("</staff-tuning><capo>2</capo></staff-details>"), std::string::npos) << xml.out;
+    EXPECT_NE (xml.out.find ("<pitch><step>A</step><octave>2</octave></pitch>"), std::string::npos) << xml.out;
+    EXPECT_NE (xml.out.find ("<string>6</string><fret>3</fret>"), std::string::npos) << xml.out;
+
+    // Without the option there is no capo; auto finds this one, as the song's open shapes
+    // want, and says that it chose it.
+    const Outcome none = run ({ "--format", "json", song });
+    EXPECT_EQ (none.out.find ("\"capo\""), std::string::npos);
+    const Outcome chosen = run ({ "--capo", "auto", song });
+    ASSERT_EQ (chosen.status, 0) << chosen.err;
+    EXPECT_EQ (chosen.out.rfind ("Capo 2 (chosen for the most open-position playing)\n\nPart 1", 0), 0u)
+        << chosen.out;
+}
+
+TEST (TabProgram, placesAMidiGuitarsSevenStringChannelsAndCountsTheirFretsFromTheCapo)
+{
+    // Channels 1-7 of a seven-string guitar: the low B open, then G4 on string 1 (channel 1).
+    test::TempFolder folder;
+    Track guitar ("Seven");
+    guitar.notes ({ { 7, 35, 0, 480 }, { 1, 67, 480, 960 } });
+    const auto song = folder.write ("seven.mid", test::midiBytes ({ guitar }, 0));
+
+    const Outcome json = run ({ "--instrument", "guitar7", "--string-channels", "1", "--format", "json", song });
+    ASSERT_EQ (json.status, 0) << json.err;
+    EXPECT_NE (json.out.find ("\"channels\":[1,2,3,4,5,6,7]"), std::string::npos) << json.out;
+    EXPECT_NE (json.out.find ("\"frets\":[0,-1,-1,-1,-1,-1,-1]"), std::string::npos) << json.out;
+    EXPECT_NE (json.out.find ("\"frets\":[-1,-1,-1,-1,-1,-1,3]"), std::string::npos) << json.out;
+
+    // With the capo at 2 the open B is below it: no string plays it.
+    const Outcome capo = run ({ "--instrument=guitar7", "--capo=2", "--string-channels=1", "--format=json", song });
+    EXPECT_NE (capo.out.find ("\"frets\":[-1,-1,-1,-1,-1,-1,-1],\"dropped\":[35]"), std::string::npos) << capo.out;
+    EXPECT_NE (capo.out.find ("\"frets\":[-1,-1,-1,-1,-1,-1,1]"), std::string::npos) << capo.out;
+
+    const Outcome bad = run ({ "--instrument", "guitar7", "--string-channels", "11", song });
+    EXPECT_EQ (bad.err, "fretlumen-tab: --string-channels needs the first of seven channels, 1 to 10, not '11'\n");
+}
+
 TEST (TabProgram, failsWithOneLineStatusTwoAndNoFile)
 {
     const Files files;
@@ -201,7 +304,16 @@ TEST (TabProgram, failsWithOneLineStatusTwoAndNoFile)
         { { "--frets", "-o", out, files.song }, "unknown option '--frets' (see --help)" },
         { { "--format=pdf", "-o", out, files.song }, "unknown format 'pdf': use text, json or musicxml" },
         { { "--tuning", "40,45", "-o", out, files.song },
-          "bad tuning '40,45': use standard, dropD, dadgad or six MIDI notes 0-103 such as 40,45,50,55,59,64" },
+          "bad tuning '40,45': use standard, dropD, dadgad or four to eight MIDI notes 0-103 such as 40,45,50,55,59,64" },
+        { { "--instrument", "bass", "--tuning", "40,45", "-o", out, files.song },
+          "bad tuning '40,45': use standard, dropD or four MIDI notes 0-103 such as 28,33,38,43" },
+        { { "--instrument", "ukulele", "--tuning", "dadgad", "-o", out, files.song },
+          "bad tuning 'dadgad': use standard, lowG or four MIDI notes 0-103 such as 67,60,64,69" },
+        { { "--tuning", "40,45,50,55,59,64", "--instrument", "bass", "-o", out, files.song },
+          "--tuning '40,45,50,55,59,64' has six strings but a bass has four" },
+        { { "--instrument", "banjo", "-o", out, files.song },
+          "unknown instrument 'banjo': use guitar, guitar7, guitar8, baritone, bass, bass5 or ukulele" },
+        { { "--capo", "13", "-o", out, files.song }, "--capo needs a fret from 0 to 12 or auto, not '13'" },
         { { "--track", "0", "-o", out, files.song }, "--track needs a track number from 1 up, not '0'" },
         { { "--channel", "17", "-o", out, files.song }, "--channel needs a MIDI channel from 1 to 16, not '17'" },
         { { "--transpose", "128", "-o", out, files.song }, "--transpose needs semitones from -127 to 127, not '128'" },

@@ -46,7 +46,7 @@ expect_error "cannot read '$dir/folder.mid': it is a folder" "$dir/folder.mid"
 expect_error "'$dir/truncated.mid' is truncated or corrupt" "$dir/truncated.mid"
 expect_error "'$dir/text.mid' is not a MIDI file" "$dir/text.mid"
 expect_error "unknown option '--fret' (see --help)" --fret "$dir/c.mid"
-expect_error "bad tuning 'EADGBE': use standard, dropD, dadgad or six MIDI notes 0-103 such as 40,45,50,55,59,64" \
+expect_error "bad tuning 'EADGBE': use standard, dropD, dadgad or four to eight MIDI notes 0-103 such as 40,45,50,55,59,64" \
     --tuning EADGBE "$dir/c.mid"
 expect_error "unknown fingering 'easy': use natural or least-movement" --fingering easy "$dir/c.mid"
 expect_error "no MIDI file given (see --help)"
