@@ -51,6 +51,7 @@ struct Reader
     const char* name;
     bool keepsPlaces; // string and fret
     ReadScore (*read) (const juce::File& ours, const juce::File& folder);
+    bool readsCapo = true; // else it keeps the pitches and strings and counts the frets from the nut
 };
 
 ReadScore failed (const std::string& what, const juce::File& log)
@@ -116,7 +117,7 @@ ReadScore throughAlphaTab (const juce::File& ours, const juce::File& folder)
 
 const Reader readers[]{
     { "MuseScore 3", false, throughMuseScore3 },
-    { "webmscore", true, throughWebMscore },
+    { "webmscore", true, throughWebMscore, false },
     { "alphaTab", true, throughAlphaTab },
 };
 
@@ -191,9 +192,10 @@ Comparison compare (const ReadScore& ours, const ReadScore& back, bool places)
 }
 
 /** Our MusicXML of a MIDI file, written into the folder. */
-juce::File writeOurs (const std::vector<std::uint8_t>& midi, const juce::File& folder, const std::string& name)
+juce::File writeOurs (const std::vector<std::uint8_t>& midi, const juce::File& folder, const std::string& name,
+                      const Tuning& tuning = standard, int capo = 0)
 {
-    const MusicXmlResult xml = test::musicXmlOf (midi);
+    const MusicXmlResult xml = test::musicXmlOf (midi, tuning, capo);
     EXPECT_EQ (xml.error, "");
     const auto file = folder.getChildFile (name + ".musicxml");
     file.replaceWithText (xml.document);
@@ -218,6 +220,55 @@ TEST (ReaderRoundTrip, everyReaderKeepsEveryNoteTempoAndTimeSignature)
             ASSERT_EQ (back.error, "");
             const Comparison comparison = compare (written, back, reader.keepsPlaces);
             EXPECT_EQ (comparison.differences, "");
+        }
+    }
+}
+
+TEST (ReaderRoundTrip, theTabReadersKeepEveryStringAndFretOfOtherInstrumentsAndOfACapo)
+{
+    const struct
+    {
+        const char* name;
+        Tuning tuning;
+        int capo;
+        std::vector<std::vector<int>> columns; // one a quarter note
+    } cases[]{
+        { "bass", instrumentInfo (Instrument::bass).standardTuning(), 0,
+          { { 28 }, { 31 }, { 33 }, { 35 }, { 38 }, { 40 }, { 43 }, { 45 }, { 33, 40 }, { 47 } } },
+        { "seven strings", instrumentInfo (Instrument::guitar7).standardTuning(), 0,
+          { { 35 }, { 35 }, { 36, 43 }, { 35 }, { 38, 45 }, { 40, 47, 52 }, { 64 }, { 71 } } },
+        // Re-entrant: the G string above the C string, on the bottom line all the same.
+        { "ukulele", instrumentInfo (Instrument::ukulele).standardTuning(), 0,
+          { { 60, 64, 67, 72 }, { 62, 65, 67, 71 }, { 60, 64, 67, 69 }, { 67 }, { 60 }, { 76 } } },
+        { "capo", standard, 2,
+          { { 45, 49, 52, 57, 61, 69 }, { 50, 54, 57, 62, 66 }, { 52, 59, 64, 68 }, { 42 }, { 66 } } },
+    };
+    const test::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        test::Track track ("Part");
+        for (size_t i = 0; i < c.columns.size(); ++i)
+            for (const int pitch : c.columns[i])
+                track.notes ({ { 1, pitch, 480.0 * (double)i, 480.0 * (double)(i + 1) } });
+        const auto ours = writeOurs (test::midiBytes ({ track }), folder.folder, c.name, c.tuning, c.capo);
+        const ReadScore written = test::readMusicXml (ours);
+        ASSERT_EQ (written.error, "");
+        size_t notes = 0;
+        for (const auto& column : c.columns)
+            notes += column.size();
+        ASSERT_EQ (written.notes.size(), notes);
+
+        ReadScore fromTheNut = written;
+        for (auto& note : fromTheNut.notes)
+            note.fret += c.capo;
+
+        for (const Reader& reader : readers)
+        {
+            SCOPED_TRACE (reader.name);
+            const ReadScore back = reader.read (ours, folder.folder);
+            ASSERT_EQ (back.error, "");
+            EXPECT_EQ (compare (reader.readsCapo ? written : fromTheNut, back, reader.keepsPlaces).differences, "");
         }
     }
 }

@@ -104,14 +104,17 @@ inline std::vector<RhythmCase> rhythmCases()
     };
 }
 
-/** The MusicXML that fretlumen-tab writes for a MIDI file: every part but the drums, standard tuning. */
-inline MusicXmlResult musicXmlOf (const std::vector<std::uint8_t>& midi)
+/** The MusicXML that fretlumen-tab writes for a MIDI file: every part but the drums, standard
+    tuning unless another (and a capo) is given. */
+inline MusicXmlResult musicXmlOf (const std::vector<std::uint8_t>& midi, const Tuning& tuning = standard,
+                                  int capo = 0)
 {
     const ReadResult read = readMidiData (midi.data(), midi.size(), "test.mid");
     if (!read.score)
         return { {}, read.error };
     const Selection selection = selectParts (*read.score, {});
-    return tabMusicXml (arrangeParts (selection.parts, standard), read.score->timing, standard, "FRETLUMEN test");
+    return tabMusicXml (arrangeParts (selection.parts, capoed (tuning, capo)), read.score->timing, tuning,
+                        "FRETLUMEN test", Capo{ capo, false });
 }
 
 } // namespace fretlumen::tab::test
