@@ -49,7 +49,8 @@ int pitchRank (int string, const Tuning& tuning)
 {
     int rank = 0;
     for (int s = 0; s < (int)tuning.size(); ++s)
-        rank += tuning[(size_t)s] < tuning[(size_t)string] || (tuning[(size_t)s] == tuning[(size_t)string] && s < string);
+        rank +=
+            tuning[(size_t)s] < tuning[(size_t)string] || (tuning[(size_t)s] == tuning[(size_t)string] && s < string);
     return rank;
 }
 

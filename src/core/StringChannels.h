@@ -1,7 +1,8 @@
 #pragma once
 
 // String mode: a MIDI guitar sends each string on a channel of its own, a channel per
-// string in a row from a base channel, string 1 (the highest-tuned) on the base. Plain
+// string in a row from a base channel, string 1 (the one farthest from the thumb, the
+// highest-tuned but on a re-entrant tuning) on the base. Plain
 // C++17, no JUCE.
 
 #include "core/MusicTheory.h"

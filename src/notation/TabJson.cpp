@@ -143,7 +143,7 @@ std::string tabJson (const std::vector<ArrangedPart>& parts, const Timing& timin
     if (capo.fret > 0 || capo.automatic)
         out += ",\"capo\":" + std::to_string (capo.fret);
     out += ",\"fingering\":" + jsonString (fromChannels ? channelsFingering : fingeringName (fingering)) +
-                      ",\n\"parts\":[";
+           ",\n\"parts\":[";
     std::int64_t movement = 0;
     for (size_t p = 0; p < parts.size(); ++p)
     {

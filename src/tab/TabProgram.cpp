@@ -235,8 +235,7 @@ const Option optionTable[]{
           if (options.capoAuto)
               return {};
           return assign (options.capo, wholeNumber (value, 0, maxCapo),
-                         "--capo needs a fret from 0 to " + std::to_string (maxCapo) + " or auto, not '" + value +
-                             "'");
+                         "--capo needs a fret from 0 to " + std::to_string (maxCapo) + " or auto, not '" + value + "'");
       } },
     { { "--track", nullptr },
       true,

@@ -94,15 +94,15 @@ TEST (Ukulele, chordNamesReadTheSoundingBassNotTheStringOnTheThumbsSide)
         Shape shape;
         std::string reentrant, low;
     } cases[]{
-        { { { 0, 0, 0, 3 } }, "C major", "C major/G" },
-        { { { 0, 2, 1, 2 } }, "G 7/D", "G 7" },
-        { { { 2, 0, 0, 0 } }, "A minor/C", "A minor" },
-        { { { 0, 0, 0, 0 } }, "C 6", "A minor 7/G" },
-        { { { 0, 2, 3, 2 } }, "G major/D", "G major" },
-        { { { 2, 0, 1, 0 } }, "F major/C", "F major/A" },
-        { { { 2, 1, 0, 0 } }, "A major/C#", "A major" },
-        { { { 2, 2, 2, 0 } }, "D major", "D major/A" },
-        { { { 1, 1, 1, 4 } }, "C# major", "C# major/G#" },
+        { { { 0, 0, 0, 3 } }, "C major", "C major/G" },    // C in the charts
+        { { { 0, 2, 1, 2 } }, "G 7/D", "G 7" },            // G7 in the charts
+        { { { 2, 0, 0, 0 } }, "A minor/C", "A minor" },    // A minor in the charts
+        { { { 0, 0, 0, 0 } }, "C 6", "A minor 7/G" },      // C6 in the charts
+        { { { 0, 2, 3, 2 } }, "G major/D", "G major" },    // G in the charts
+        { { { 2, 0, 1, 0 } }, "F major/C", "F major/A" },  // F in the charts
+        { { { 2, 1, 0, 0 } }, "A major/C#", "A major" },   // A in the charts
+        { { { 2, 2, 2, 0 } }, "D major", "D major/A" },    // D in the charts
+        { { { 1, 1, 1, 4 } }, "C# major", "C# major/G#" }, // C# in the charts
     };
     for (const auto& c : cases)
     {

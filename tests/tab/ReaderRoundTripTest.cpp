@@ -233,14 +233,22 @@ TEST (ReaderRoundTrip, theTabReadersKeepEveryStringAndFretOfOtherInstrumentsAndO
         int capo;
         std::vector<std::vector<int>> columns; // one a quarter note
     } cases[]{
-        { "bass", instrumentInfo (Instrument::bass).standardTuning(), 0,
+        { "bass",
+          instrumentInfo (Instrument::bass).standardTuning(),
+          0,
           { { 28 }, { 31 }, { 33 }, { 35 }, { 38 }, { 40 }, { 43 }, { 45 }, { 33, 40 }, { 47 } } },
-        { "seven strings", instrumentInfo (Instrument::guitar7).standardTuning(), 0,
+        { "seven strings",
+          instrumentInfo (Instrument::guitar7).standardTuning(),
+          0,
           { { 35 }, { 35 }, { 36, 43 }, { 35 }, { 38, 45 }, { 40, 47, 52 }, { 64 }, { 71 } } },
         // Re-entrant: the G string above the C string, on the bottom line all the same.
-        { "ukulele", instrumentInfo (Instrument::ukulele).standardTuning(), 0,
+        { "ukulele",
+          instrumentInfo (Instrument::ukulele).standardTuning(),
+          0,
           { { 60, 64, 67, 72 }, { 62, 65, 67, 71 }, { 60, 64, 67, 69 }, { 67 }, { 60 }, { 76 } } },
-        { "capo", standard, 2,
+        { "capo",
+          standard,
+          2,
           { { 45, 49, 52, 57, 61, 69 }, { 50, 54, 57, 62, 66 }, { 52, 59, 64, 68 }, { 42 }, { 66 } } },
     };
     const test::TempFolder folder;

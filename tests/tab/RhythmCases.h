@@ -106,8 +106,7 @@ inline std::vector<RhythmCase> rhythmCases()
 
 /** The MusicXML that fretlumen-tab writes for a MIDI file: every part but the drums, standard
     tuning unless another (and a capo) is given. */
-inline MusicXmlResult musicXmlOf (const std::vector<std::uint8_t>& midi, const Tuning& tuning = standard,
-                                  int capo = 0)
+inline MusicXmlResult musicXmlOf (const std::vector<std::uint8_t>& midi, const Tuning& tuning = standard, int capo = 0)
 {
     const ReadResult read = readMidiData (midi.data(), midi.size(), "test.mid");
     if (!read.score)

@@ -226,8 +226,8 @@ TEST (TabProgram, countsTheFretsFromTheCapoAndSaysWhereItIs)
     test::TempFolder folder;
     Track track ("Song");
     double tick = 0;
-    for (const std::vector<int>& chord : std::vector<std::vector<int>>{
-             { 45, 49, 52, 57, 61, 69 }, { 50, 54, 57, 62, 66 }, { 52, 59, 64, 68 } })
+    for (const std::vector<int>& chord :
+         std::vector<std::vector<int>>{ { 45, 49, 52, 57, 61, 69 }, { 50, 54, 57, 62, 66 }, { 52, 59, 64, 68 } })
     {
         for (const int pitch : chord)
             track.notes ({ { 1, pitch, tick, tick + 480 } });
@@ -261,8 +261,7 @@ TEST (TabProgram, countsTheFretsFromTheCapoAndSaysWhereItIs)
     EXPECT_EQ (none.out.find ("\"capo\""), std::string::npos);
     const Outcome chosen = run ({ "--capo", "auto", song });
     ASSERT_EQ (chosen.status, 0) << chosen.err;
-    EXPECT_EQ (chosen.out.rfind ("Capo 2 (chosen for the most open-position playing)\n\nPart 1", 0), 0u)
-        << chosen.out;
+    EXPECT_EQ (chosen.out.rfind ("Capo 2 (chosen for the most open-position playing)\n\nPart 1", 0), 0u) << chosen.out;
 }
 
 TEST (TabProgram, placesAMidiGuitarsSevenStringChannelsAndCountsTheirFretsFromTheCapo)
@@ -304,7 +303,8 @@ TEST (TabProgram, failsWithOneLineStatusTwoAndNoFile)
         { { "--frets", "-o", out, files.song }, "unknown option '--frets' (see --help)" },
         { { "--format=pdf", "-o", out, files.song }, "unknown format 'pdf': use text, json or musicxml" },
         { { "--tuning", "40,45", "-o", out, files.song },
-          "bad tuning '40,45': use standard, dropD, dadgad or four to eight MIDI notes 0-103 such as 40,45,50,55,59,64" },
+          "bad tuning '40,45': use standard, dropD, dadgad or four to eight MIDI notes 0-103 such as "
+          "40,45,50,55,59,64" },
         { { "--instrument", "bass", "--tuning", "40,45", "-o", out, files.song },
           "bad tuning '40,45': use standard, dropD or four MIDI notes 0-103 such as 28,33,38,43" },
         { { "--instrument", "ukulele", "--tuning", "dadgad", "-o", out, files.song },
