@@ -3,6 +3,7 @@
 #include "core/Choice.h"
 #include "core/KeptNotes.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace fretlumen
@@ -12,7 +13,15 @@ using namespace arranging;
 
 namespace
 {
-Arrangement arrangementOf (const std::vector<Step>& steps, const Choice& choice, Voicings& voicings)
+/** The note that sounds the pitch at the moment. */
+int indexOf (const Moment& moment, int pitch)
+{
+    const auto at = std::lower_bound (moment.notes.begin(), moment.notes.end(), pitch);
+    return moment.noteIndices[(size_t)(at - moment.notes.begin())];
+}
+
+Arrangement arrangementOf (const std::vector<Step>& steps, const Choice& choice, const Tuning& tuning,
+                           Voicings& voicings)
 {
     Arrangement result;
     result.columns.reserve (steps.size());
@@ -27,6 +36,13 @@ Arrangement arrangementOf (const std::vector<Step>& steps, const Choice& choice,
         column.shape = choice.shapes[i];
         column.chords = voicings.chordsOf (moment.notes);
         column.refretted = choice.refretted[i];
+        column.startIndices = moment.startIndices;
+        for (const int note : column.dropped)
+            column.droppedIndices.push_back (indexOf (moment, note));
+        column.stringIndices = PerString<-1>::withStrings ((int)column.shape.frets.size());
+        for (size_t s = 0; s < column.shape.frets.size(); ++s)
+            if (const int fret = column.shape.frets[s]; fret >= 0)
+                column.stringIndices[s] = indexOf (moment, tuning[s] + fret);
         if (i > 0)
             result.movement += movement (choice.shapes[i - 1], choice.shapes[i]);
         result.columns.push_back (std::move (column));
@@ -39,7 +55,7 @@ template <typename Rule> Arrangement arrangeWith (const std::vector<TimedNote>& 
     const std::vector<Moment> moments = momentsOf (notes);
     Voicings voicings (tuning);
     const std::vector<Step> steps = stepsOf (moments, tuning, voicings);
-    return arrangementOf (steps, rule (steps, tuning), voicings);
+    return arrangementOf (steps, rule (steps, tuning), tuning, voicings);
 }
 } // namespace
 

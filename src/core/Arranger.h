@@ -44,6 +44,13 @@ struct Column
     /** True when no voicing kept the notes held from the previous column on
         their strings and frets, so some of them moved. */
     bool refretted = false;
+
+    /** Which notes these are, by their index in the list the columns were made from: of each
+        entry of `starts` and of `dropped`, and of the note each string of the shape plays (-1
+        where it plays none). Empty, and -1, where the notes have no list (the editor's tab). */
+    std::vector<int> startIndices;
+    std::vector<int> droppedIndices;
+    PerString<-1> stringIndices;
 };
 
 struct Arrangement

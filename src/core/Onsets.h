@@ -69,6 +69,8 @@ struct Moment
     double time = 0.0;
     Notes notes;
     Notes starts;
+    std::vector<int> noteIndices;  // of each entry of `notes`: the note that sounds it, as given
+    std::vector<int> startIndices; // of each entry of `starts`
 };
 
 /** The moments at which notes start, with what sounds and what starts there: notes that start

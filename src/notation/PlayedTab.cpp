@@ -5,6 +5,7 @@
 #include "notation/TabText.h"
 
 #include <algorithm>
+#include <map>
 
 namespace fretlumen::tab
 {
@@ -29,7 +30,7 @@ struct PlayedPart
     Arrangement arrangement;
 };
 
-PlayedPart playedPart (const std::vector<Column>& columns)
+PlayedPart playedPart (const std::vector<Column>& columns, const Tuning& tuning)
 {
     PlayedPart played;
     MidiPart& part = played.part;
@@ -38,6 +39,7 @@ PlayedPart playedPart (const std::vector<Column>& columns)
     if (columns.empty())
         return played;
 
+    std::map<int, int> latest; // pitch -> its last note
     const double origin = columns.front().time;
     const auto seconds = [origin] (double ms) { return (ms - origin) / 1000.0; };
 
@@ -46,6 +48,7 @@ PlayedPart playedPart (const std::vector<Column>& columns)
         auto column = columns[i];
         column.time = seconds (column.time);
 
+        column.startIndices.clear();
         for (const int note : column.starts)
         {
             // A note sounds until the first later column that no longer holds it.
@@ -62,8 +65,25 @@ PlayedPart playedPart (const std::vector<Column>& columns)
                 end = seconds (columns[j].time) + lastNoteSeconds;
             }
 
+            column.startIndices.push_back ((int)part.notes.size());
+            latest[note] = (int)part.notes.size();
             part.notes.push_back ({ column.time, end, column.time * beatsPerSecond, end * beatsPerSecond, note });
         }
+
+        // Held notes are the ones last struck at their pitch; one held from before the first
+        // column has no note.
+        const auto indexOf = [&latest] (int pitch)
+        {
+            const auto found = latest.find (pitch);
+            return found == latest.end() ? -1 : found->second;
+        };
+        column.droppedIndices.clear();
+        for (const int note : column.dropped)
+            column.droppedIndices.push_back (indexOf (note));
+        column.stringIndices = PerString<-1>::withStrings ((int)column.shape.frets.size());
+        for (size_t s = 0; s < column.shape.frets.size() && s < tuning.size(); ++s)
+            if (column.shape.frets[s] >= 0)
+                column.stringIndices[s] = indexOf (tuning[s] + column.shape.frets[s]);
 
         arrangement.columns.push_back (std::move (column));
     }
@@ -76,13 +96,13 @@ std::string playedTab (const std::vector<Column>& columns, const Tuning& tuning)
 {
     if (columns.empty())
         return "Nothing played yet.\n";
-    const PlayedPart played = playedPart (columns);
+    const PlayedPart played = playedPart (columns, tuning);
     return tabText ({ ArrangedPart{ &played.part, played.arrangement } }, {}, tuning);
 }
 
 std::string playedMusicXml (const std::vector<Column>& columns, const Tuning& tuning, const std::string& software)
 {
-    const PlayedPart played = playedPart (columns);
+    const PlayedPart played = playedPart (columns, tuning);
     Timing timing;
     timing.ticksPerQuarter = playedTicksPerQuarter;
     return tabMusicXml ({ ArrangedPart{ &played.part, played.arrangement } }, timing, tuning, software).document;

@@ -247,19 +247,26 @@ double BarGrid::barLength (long long bar) const
 }
 
 //==============================================================================
-BeatClock::BeatClock (const MidiPart& part)
+double onsetBeat (const Column& column, const MidiPart& part)
 {
-    for (const auto& note : part.notes)
-        onsets.emplace_back (note.start, note.startBeat);
-    std::sort (onsets.begin(), onsets.end());
-}
+    const PartNote* first = nullptr;
+    for (const int index : column.startIndices)
+    {
+        const PartNote& note = part.notes[(size_t)index];
+        if (first == nullptr ||
+            std::make_pair (note.start, note.startBeat) < std::make_pair (first->start, first->startBeat))
+            first = &note;
+    }
+    if (first != nullptr)
+        return first->startBeat;
 
-double BeatClock::beatAt (double seconds) const
-{
-    const auto at = std::lower_bound (onsets.begin(), onsets.end(), std::make_pair (seconds, -HUGE_VAL));
-    if (at != onsets.end())
-        return at->second;
-    return onsets.empty() ? 0.0 : onsets.back().second;
+    // A column that strikes nothing new (a re-fret in the editor's tab, whose notes are in start
+    // order) lies where the next note starts, or the last one.
+    const auto next = std::lower_bound (part.notes.begin(), part.notes.end(), column.time,
+                                        [] (const PartNote& note, double time) { return note.start < time; });
+    if (next != part.notes.end())
+        return next->startBeat;
+    return part.notes.empty() ? 0.0 : part.notes.back().startBeat;
 }
 
 Shape::Frets struckFrets (const Column& column, const Tuning& tuning)

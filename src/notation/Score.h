@@ -170,17 +170,9 @@ private:
     std::vector<Section> sections;
 };
 
-/** Where each column's onset lies in quarter notes, found from the notes that start there. */
-class BeatClock final
-{
-public:
-    explicit BeatClock (const MidiPart& part);
-
-    double beatAt (double seconds) const;
-
-private:
-    std::vector<std::pair<double, double>> onsets; // (seconds, beat), ascending
-};
+/** Where the column's onset lies in quarter notes: where the first note it starts begins (see
+    Score.cpp for a column that starts none). */
+double onsetBeat (const Column& column, const MidiPart& part);
 
 /** The notes a column strikes: the placed notes starting there, or every placed note of a
     re-fretted column. Indexed by string; -1 where the column strikes nothing. */

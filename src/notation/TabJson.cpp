@@ -60,7 +60,6 @@ std::string jsonColumn (const Column& column, const ColumnPlace& place)
     one until the part's last note ends. */
 std::vector<ColumnPlace> placesOf (const ArrangedPart& arranged, const BarGrid& bars)
 {
-    const BeatClock clock (*arranged.part);
     double end = 0.0;
     for (const auto& note : arranged.part->notes)
         end = std::max (end, note.endBeat);
@@ -68,7 +67,7 @@ std::vector<ColumnPlace> placesOf (const ArrangedPart& arranged, const BarGrid& 
     std::vector<ColumnPlace> places;
     for (const Column& column : arranged.arrangement.columns)
     {
-        const double beat = clock.beatAt (column.time);
+        const double beat = onsetBeat (column, *arranged.part);
         if (!places.empty())
             places.back().beats = beat - places.back().beat;
         places.push_back ({ beat, bars.barAt (beat), 0.0 });

@@ -89,47 +89,10 @@ struct Tone
     int number = 0; // the string's number as tab counts it, 1 the farthest from the thumb
 };
 
-/** Where a struck pitch ends: for a note that starts in the column (at its onset or later
-    within the strum), the longest of its notes that start first from the onset on; for a held
-    note that a re-fret strikes again, the latest of its notes that started by then. */
-class NoteEnds final
-{
-public:
-    explicit NoteEnds (const MidiPart& part)
-    {
-        for (const auto& note : part.notes)
-            byPitch[note.pitch].emplace_back (note.start, note.endBeat);
-        for (auto& entry : byPitch)
-            std::sort (entry.second.begin(), entry.second.end());
-    }
-
-    double endBeat (int pitch, double time, bool startsHere) const
-    {
-        const auto found = byPitch.find (pitch);
-        if (found == byPitch.end())
-            return 0.0;
-        const auto& notes = found->second;
-        if (startsHere)
-        {
-            const auto first = std::lower_bound (notes.begin(), notes.end(), std::make_pair (time, -HUGE_VAL));
-            if (first != notes.end())
-                return std::prev (std::upper_bound (first, notes.end(), std::make_pair (first->first, HUGE_VAL)))
-                    ->second;
-        }
-        const auto after = std::upper_bound (notes.begin(), notes.end(), std::make_pair (time, HUGE_VAL));
-        return after == notes.begin() ? 0.0 : std::prev (after)->second;
-    }
-
-private:
-    std::map<int, std::vector<std::pair<double, double>>> byPitch; // pitch -> (start s, end beat)
-};
-
 /** The part's struck notes, sorted by onset. A note lasts until its end, or until a later column
     no longer holds it on its string (dropped or re-fretted) or strikes that string again. */
 std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, int ticksPerQuarter)
 {
-    const BeatClock clock (*arranged.part);
-    const NoteEnds ends (*arranged.part);
 
     const auto& columns = arranged.arrangement.columns;
     std::vector<long long> onsets;
@@ -137,7 +100,7 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
     for (const Column& column : columns)
     {
         // Columns one tick apart at the least, so that none is lost.
-        const long long tick = tickOf (clock.beatAt (column.time), ticksPerQuarter);
+        const long long tick = tickOf (onsetBeat (column, *arranged.part), ticksPerQuarter);
         onsets.push_back (onsets.empty() ? tick : std::max (tick, onsets.back() + 1));
         struck.push_back (struckFrets (column, tuning));
     }
@@ -150,8 +113,10 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
             if (fret < 0)
                 continue;
             const int pitch = tuning[s] + fret;
-            const bool startsHere = std::binary_search (columns[c].starts.begin(), columns[c].starts.end(), pitch);
-            long long to = tickOf (ends.endBeat (pitch, columns[c].time, startsHere), ticksPerQuarter);
+            // A note held from before the notes begin (as in the editor's tab) lasts a tick.
+            const auto& indices = columns[c].stringIndices;
+            const int index = s < indices.size() ? indices[s] : -1;
+            long long to = index >= 0 ? tickOf (arranged.part->notes[(size_t)index].endBeat, ticksPerQuarter) : 0;
             for (size_t later = c + 1; later < columns.size() && onsets[later] < to; ++later)
                 if (columns[later].shape.frets[s] != fret || struck[later][s] >= 0)
                     to = onsets[later];

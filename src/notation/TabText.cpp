@@ -184,16 +184,18 @@ std::string seconds (double time)
 /** Notes that got no string at this column: struck notes that were dropped, and held notes cut short. */
 void noteDrops (std::vector<std::string>& drops, const Column& column, const Column* previous, long long bar)
 {
+    const auto has = [] (const std::vector<int>& indices, int index)
+    { return std::find (indices.begin(), indices.end(), index) != indices.end(); };
     std::vector<int> newlyDropped, cutShort;
-    for (const int note : column.dropped)
+    for (size_t k = 0; k < column.dropped.size(); ++k)
     {
-        const bool struck = std::binary_search (column.starts.begin(), column.starts.end(), note);
-        const bool wasDropped =
-            previous != nullptr && std::binary_search (previous->dropped.begin(), previous->dropped.end(), note);
+        const int index = column.droppedIndices[k];
+        const bool struck = has (column.startIndices, index);
+        const bool wasDropped = previous != nullptr && has (previous->droppedIndices, index);
         if (struck || !wasDropped)
-            newlyDropped.push_back (note);
+            newlyDropped.push_back (column.dropped[k]);
         if (!struck && !wasDropped)
-            cutShort.push_back (note);
+            cutShort.push_back (column.dropped[k]);
     }
     if (!newlyDropped.empty())
         drops.push_back ("  bar " + std::to_string (bar + 1) + ", " + seconds (column.time) + ": " +
@@ -204,7 +206,6 @@ void noteDrops (std::vector<std::string>& drops, const Column& column, const Col
 std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, const Tuning& tuning,
                              std::vector<std::string>& drops)
 {
-    const BeatClock clock (*arranged.part);
     PartLayout layout (tuning.size());
     long long bar = -1;
     std::string lastChord;
@@ -212,7 +213,7 @@ std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, 
 
     for (const Column& column : arranged.arrangement.columns)
     {
-        const long long columnBar = bars.barAt (clock.beatAt (column.time));
+        const long long columnBar = bars.barAt (onsetBeat (column, *arranged.part));
         noteDrops (drops, column, previous, columnBar);
         previous = &column;
 

@@ -18,9 +18,20 @@ Shape shapeOf (Shape::Frets frets)
     return shape;
 }
 
-Column columnOf (double time, std::vector<int> notes, std::vector<int> starts, Shape::Frets frets,
+/** A column made by hand on the part's notes: each pitch it names is the part's note of that
+    pitch that starts last by the end of the column's onset window. */
+Column columnOf (const MidiPart& part, double time, std::vector<int> notes, std::vector<int> starts, Shape::Frets frets,
                  std::vector<std::string> chords = {}, std::vector<int> dropped = {})
 {
+    const auto indexOf = [&] (int pitch)
+    {
+        int index = -1;
+        for (size_t k = 0; k < part.notes.size(); ++k)
+            if (part.notes[k].pitch == pitch && inOnsetWindow (part.notes[k].start - time) &&
+                (index < 0 || part.notes[k].start >= part.notes[(size_t)index].start))
+                index = (int)k;
+        return index;
+    };
     Column column;
     column.time = time;
     column.notes = std::move (notes);
@@ -28,6 +39,13 @@ Column columnOf (double time, std::vector<int> notes, std::vector<int> starts, S
     column.shape = shapeOf (frets);
     column.chords = std::move (chords);
     column.dropped = std::move (dropped);
+    for (const int pitch : column.starts)
+        column.startIndices.push_back (indexOf (pitch));
+    for (const int pitch : column.dropped)
+        column.droppedIndices.push_back (indexOf (pitch));
+    for (size_t s = 0; s < frets.size(); ++s)
+        if (frets[s] >= 0)
+            column.stringIndices[s] = indexOf (standard[s] + frets[s]);
     return column;
 }
 
@@ -57,11 +75,11 @@ struct Fixture
 
         Arrangement arrangement;
         arrangement.columns = {
-            columnOf (0.0, { 48, 52, 55 }, { 48, 52, 55 }, { -1, 3, 2, 0, -1, -1 }, { "C major" }),
-            columnOf (0.5, { 67 }, { 67 }, { -1, -1, -1, -1, -1, 3 }),
-            columnOf (2.0, { 45, 57 }, { 45, 57 }, { -1, 0, -1, 2, -1, -1 }),
-            columnOf (2.5, { 45, 69 }, { 69 }, { -1, 0, -1, 14, -1, -1 }),
-            columnOf (3.0, { 30, 45 }, { 30 }, { -1, 0, -1, -1, -1, -1 }, {}, { 30 }),
+            columnOf (part, 0.0, { 48, 52, 55 }, { 48, 52, 55 }, { -1, 3, 2, 0, -1, -1 }, { "C major" }),
+            columnOf (part, 0.5, { 67 }, { 67 }, { -1, -1, -1, -1, -1, 3 }),
+            columnOf (part, 2.0, { 45, 57 }, { 45, 57 }, { -1, 0, -1, 2, -1, -1 }),
+            columnOf (part, 2.5, { 45, 69 }, { 69 }, { -1, 0, -1, 14, -1, -1 }),
+            columnOf (part, 3.0, { 30, 45 }, { 30 }, { -1, 0, -1, -1, -1, -1 }, {}, { 30 }),
         };
         arrangement.movement = 42;
         parts.push_back ({ &part, arrangement });
@@ -112,8 +130,8 @@ TEST (TabText, startsEachChordNameAboveItsColumnAndBreaksLongBarsIntoSystems)
     {
         const double beat = i * 0.1;
         part.notes.push_back ({ beat, beat + 0.1, beat, beat + 0.1, 74 });
-        arrangement.columns.push_back (
-            columnOf (beat, { 74 }, { 74 }, { -1, -1, -1, -1, -1, 10 }, { i % 2 == 0 ? "D major" : "B minor/D" }));
+        arrangement.columns.push_back (columnOf (part, beat, { 74 }, { 74 }, { -1, -1, -1, -1, -1, 10 },
+                                                 { i % 2 == 0 ? "D major" : "B minor/D" }));
     }
     const std::string text = tabText ({ { &part, arrangement } }, {}, standard);
 
@@ -152,7 +170,7 @@ TEST (TabText, keepsLongChordNamesApartAndEachAboveItsColumn)
         const double beat = i * 0.25;
         part.notes.push_back ({ beat / 2, (beat + 0.25) / 2, beat, beat + 0.25, 64 + i });
         arrangement.columns.push_back (
-            columnOf (beat / 2, { 64 + i }, { 64 + i }, { -1, -1, -1, -1, -1, i }, { names[i] }));
+            columnOf (part, beat / 2, { 64 + i }, { 64 + i }, { -1, -1, -1, -1, -1, i }, { names[i] }));
     }
     // The names alternate between two lines where one has no room, two spaces apart at the least.
     EXPECT_EQ (tabText ({ { &part, arrangement } }, {}, standard), "Part 1: track 1, channel 1\n"
@@ -175,7 +193,7 @@ TEST (TabText, drawsShortRestsAsEmptyBarsAndCountsLongOnes)
     for (const double bar : { 0.0, 3.0, 10.0 })
     {
         part.notes.push_back ({ bar * 4, bar * 4 + 1, bar * 4, bar * 4 + 1, 64 });
-        arrangement.columns.push_back (columnOf (bar * 4, { 64 }, { 64 }, { -1, -1, -1, -1, -1, 0 }));
+        arrangement.columns.push_back (columnOf (part, bar * 4, { 64 }, { 64 }, { -1, -1, -1, -1, -1, 0 }));
     }
     const auto lines = linesOf (tabText ({ { &part, arrangement } }, {}, standard));
 
@@ -431,7 +449,7 @@ TEST (TabMusicXml, tiesANoteAcrossTheBarLine)
     MidiPart part;
     part.notes.push_back ({ 1.5, 2.5, 3.0, 5.0, 64 });
     Arrangement arrangement;
-    arrangement.columns.push_back (columnOf (1.5, { 64 }, { 64 }, { -1, -1, -1, -1, -1, 0 }));
+    arrangement.columns.push_back (columnOf (part, 1.5, { 64 }, { 64 }, { -1, -1, -1, -1, -1, 0 }));
 
     const auto root = parsedXml (tabMusicXml ({ { &part, arrangement } }, {}, standard, "test").document);
     ASSERT_NE (root, nullptr);
@@ -447,7 +465,7 @@ TEST (TabMusicXml, eachNoteOfAStrumLastsAsLongAsItsOwnNote)
     part.notes.push_back ({ 0.0, 0.5, 0.0, 1.0, 48 });
     part.notes.push_back ({ 0.01, 1.0, 0.02, 2.0, 52 });
     Arrangement arrangement;
-    arrangement.columns.push_back (columnOf (0.0, { 48, 52 }, { 48, 52 }, { -1, 3, 2, -1, -1, -1 }));
+    arrangement.columns.push_back (columnOf (part, 0.0, { 48, 52 }, { 48, 52 }, { -1, 3, 2, -1, -1, -1 }));
 
     const auto root = parsedXml (tabMusicXml ({ { &part, arrangement } }, {}, standard, "test").document);
     ASSERT_NE (root, nullptr);
@@ -455,12 +473,28 @@ TEST (TabMusicXml, eachNoteOfAStrumLastsAsLongAsItsOwnNote)
     EXPECT_EQ (measuresOf (*root->getChildByName ("part")), (std::vector<std::string>{ "2/4:2 r:2 | 3/5:1 r:3" }));
 }
 
+TEST (TabMusicXml, twoNotesOfOnePitchOnTwoStringsEachLastAsLongAsItsOwnNote)
+{
+    // From string channels: E4 at fret 5 of the B string for a quarter and on the open high E
+    // for a whole note, struck together. Each string's note is the one played there, not the
+    // longest note of that pitch.
+    std::vector<MidiPart> parts (1);
+    parts[0].strings = guitarStrings;
+    parts[0].notes.push_back ({ 0.0, 0.5, 0.0, 1.0, 64, 4 });
+    parts[0].notes.push_back ({ 0.0, 2.0, 0.0, 4.0, 64, 5 });
+    const auto arranged = arrangeParts (parts, standard);
+
+    const auto root = parsedXml (tabMusicXml (arranged, {}, standard, "test").document);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (measuresOf (*root->getChildByName ("part")), (std::vector<std::string>{ "5/2:1 r:3 | 0/1:4" }));
+}
+
 TEST (TabMusicXml, refusesMusicTooLongToWriteOut)
 {
     MidiPart part;
     part.notes.push_back ({ 0.0, 1.0e7, 0.0, 2.0e7, 64 });
     Arrangement arrangement;
-    arrangement.columns.push_back (columnOf (0.0, { 64 }, { 64 }, { -1, -1, -1, -1, -1, 0 }));
+    arrangement.columns.push_back (columnOf (part, 0.0, { 64 }, { 64 }, { -1, -1, -1, -1, -1, 0 }));
 
     const MusicXmlResult result = tabMusicXml ({ { &part, arrangement } }, {}, standard, "test");
     EXPECT_EQ (result.document, "");
