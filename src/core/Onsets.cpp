@@ -107,7 +107,7 @@ std::vector<Moment> momentsOf (const std::vector<TimedNote>& input)
     {
         Strum strum (notes[i].start);
         for (auto it = sounding.begin(); it != sounding.end();)
-            it = it->second.end <= strum.time ? sounding.erase (it) : std::next (it);
+            it = releasedBy (it->second.end, strum.time) ? sounding.erase (it) : std::next (it);
 
         size_t to = instantEnd (i);
         do

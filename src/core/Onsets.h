@@ -21,10 +21,13 @@ struct TimedNote
     int pitch = 0;
 };
 
-/** How far after a column's first onset a note may start and still belong to it:
-    a strum, or a chord played by hand, spreads its notes over 10-40 ms, while the
-    quickest notes of a line, 32nds at 160 beats a minute, are 47 ms apart. */
-inline constexpr double onsetWindowSeconds = 0.04;
+/** How far after a column's first onset a note may start and still belong to it: a strum of
+    six strings by hand spreads its notes over 50 ms and more. The quickest notes of a line,
+    32nds at 160 beats a minute, are 47 ms apart, but each ends before the next, so they stay
+    apart by the rule that the notes of one column ring together (joinsColumn). Arpeggios of
+    ringing notes are written as fast as 64ths at 60 a minute, 62.5 ms apart: the window ends
+    before them. */
+inline constexpr double onsetWindowSeconds = 0.06;
 
 /** Whether a note `sinceFirstOnset` seconds after a column's first onset lies inside the onset
     window, which ends before a note exactly the window later. */
@@ -39,6 +42,13 @@ constexpr bool inOnsetWindow (double sinceFirstOnset)
 constexpr bool joinsColumn (double sinceFirstOnset, bool struckAgain, bool oneEnded)
 {
     return inOnsetWindow (sinceFirstOnset) && !struckAgain && !oneEnded;
+}
+
+/** Whether a note that ends at `end` is let go by a new onset at `onset`: it has ended, or
+    ends within the onset window after it, as a legato line's notes overlap the next. */
+constexpr bool releasedBy (double end, double onset)
+{
+    return inOnsetWindow (end - onset);
 }
 
 /** The notes that have a start, in the order they start (stable, so that notes of one

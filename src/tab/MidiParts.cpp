@@ -76,17 +76,43 @@ struct When
 
 /** Pairs each Note On with the next Note Off of its channel and pitch, in one pass. A second
     Note On of a sounding pitch ends the first (as JUCE's own pairing does); a note still open at
-    the end of the track ends with the track's last event. */
+    the end of the track ends with the track's last event. A Note Off of a silent pitch followed
+    by its Note On at the same tick is a note of no length (the reader puts a tick's Note Offs
+    before its Note Ons): it ends where it starts. */
 class NotePairing final
 {
 public:
     void noteOn (int channel, int pitch, When when)
     {
-        noteOff (channel, pitch, when);
-        open[index (channel, pitch)] = when;
+        auto& stray = strayOff[index (channel, pitch)];
+        const bool noLength = !open[index (channel, pitch)] && stray && !(*stray < when.tick); // ticks only grow
+        stray.reset();
+        close (channel, pitch, when);
+        if (noLength)
+            notes[channel].push_back ({ when.seconds, when.seconds, when.tick, when.tick, pitch });
+        else
+            open[index (channel, pitch)] = when;
     }
 
     void noteOff (int channel, int pitch, When when)
+    {
+        if (!open[index (channel, pitch)])
+            strayOff[index (channel, pitch)] = when.tick;
+        close (channel, pitch, when);
+    }
+
+    void finish (When last)
+    {
+        for (int channel = 1; channel <= numChannels; ++channel)
+            for (int pitch = 0; pitch < numNotes; ++pitch)
+                close (channel, pitch, last);
+    }
+
+    /** Notes by channel, 1-16, with ticks in the beat fields. */
+    std::map<int, std::vector<PartNote>> notes;
+
+private:
+    void close (int channel, int pitch, When when)
     {
         auto& start = open[index (channel, pitch)];
         if (!start)
@@ -95,20 +121,10 @@ public:
         start.reset();
     }
 
-    void finish (When last)
-    {
-        for (int channel = 1; channel <= numChannels; ++channel)
-            for (int pitch = 0; pitch < numNotes; ++pitch)
-                noteOff (channel, pitch, last);
-    }
-
-    /** Notes by channel, 1-16, with ticks in the beat fields. */
-    std::map<int, std::vector<PartNote>> notes;
-
-private:
     static size_t index (int channel, int pitch) { return (size_t)((channel - 1) * numNotes + pitch); }
 
     std::array<std::optional<When>, numChannels * numNotes> open{};
+    std::array<std::optional<double>, numChannels * numNotes> strayOff{}; // the tick of a Note Off of a silent pitch
 };
 
 /** The code points of strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF),

@@ -102,6 +102,8 @@ TEST (MidiParts, pairsEachNoteOnWithTheNextNoteOffOfItsPitch)
         .event (juce::MidiMessage::noteOn (1, 60, (juce::uint8)0), 2 * quarter)  // velocity 0 is a Note Off
         .event (juce::MidiMessage::noteOn (1, 64, (juce::uint8)90), 2 * quarter) // never released
         .event (juce::MidiMessage::noteOff (1, 67), 3 * quarter)                 // released, never pressed
+        .event (juce::MidiMessage::noteOn (1, 62, (juce::uint8)90), 3 * quarter) // of no length
+        .event (juce::MidiMessage::noteOff (1, 62), 3 * quarter)
         .event (juce::MidiMessage::textMetaEvent (1, "end"), 4 * quarter);
     Track tempo;
     tempo.tempo (0, 60);
@@ -109,7 +111,8 @@ TEST (MidiParts, pairsEachNoteOnWithTheNextNoteOffOfItsPitch)
     const Score score = scoreOf (midiBytes ({ tempo, track }));
 
     ASSERT_EQ (score.parts.size(), 1u);
-    EXPECT_EQ (secondsOf (score.parts[0]), (std::vector<Span>{ { 0, 1, 60 }, { 1, 2, 60 }, { 2, 4, 64 } }));
+    EXPECT_EQ (secondsOf (score.parts[0]),
+               (std::vector<Span>{ { 0, 1, 60 }, { 1, 2, 60 }, { 3, 3, 62 }, { 2, 4, 64 } }));
 }
 
 TEST (MidiParts, everyNoteOnStartsOneColumnOfTheArrangement)
