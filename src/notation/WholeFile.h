@@ -16,8 +16,10 @@ namespace fretlumen::tab
 using ByteWriter = std::function<long (int fd, const char* data, std::size_t size)>;
 
 /** Puts `document` at `path` whole, or leaves `path` as it was and no temporary file behind.
-    A read-only file and a folder are refused; a replaced file keeps its permissions.
-    Returns "" or one line that names the path and the reason. */
+    A read-only file, a folder and a file in a folder that takes no new file are refused; a
+    replaced file keeps its permissions. A symbolic link stays a link: its target is written, and
+    made if it does not exist yet. A file with other hard links is split from them: the others
+    keep what they held. Returns "" or one line that names the path and the reason. */
 std::string writeWholeFile (const std::string& path, const std::string& document);
 
 /** The same, with the bytes written by `write`. */

@@ -351,7 +351,10 @@ std::string usage()
     return text + "\nEach track and channel with notes becomes a part of its own. The text tab shows\n"
                   "the order of the notes and the bars they fall in, not their rhythm; json and\n"
                   "musicxml hold every onset and length. On an error the program prints one line,\n"
-                  "leaves any file named by -o as it was and exits with status 2.\n";
+                  "leaves any file named by -o as it was and exits with status 2. The -o file is\n"
+                  "replaced whole by a new one: a symbolic link stays a link and its target is\n"
+                  "written; a file with other hard links is split from them, and they keep the\n"
+                  "old text.\n";
 }
 
 Parsed parse (const std::vector<std::string>& args)

@@ -43,9 +43,11 @@ struct Folder
 
     ~Folder()
     {
-        // Windows removes no read-only file.
+        // Windows removes no read-only file, and no file leaves a folder we may not write.
+        // (A link that leads nowhere has no permissions to change.)
+        std::error_code ignored;
         for (const auto& entry : fs::directory_iterator (path))
-            fs::permissions (entry.path(), fs::perms::owner_write, fs::perm_options::add);
+            fs::permissions (entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
         fs::remove_all (path);
     }
 
@@ -58,8 +60,13 @@ struct Folder
     /** Every name in the folder, sorted and joined: temporary files show up here. */
     std::string names() const
     {
+        return namesIn (path);
+    }
+
+    static std::string namesIn (const fs::path& folder)
+    {
         std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator (path))
+        for (const auto& entry : fs::directory_iterator (folder))
             found.push_back (entry.path().filename().string());
         std::sort (found.begin(), found.end());
         std::string joined;
@@ -107,15 +114,72 @@ TEST (WholeFile, writesANewFileAndReplacesAnOldOneKeepingItsPermissions)
 
 // MinGW's std::filesystem makes no symbolic links, and the Windows build follows none.
 #ifndef _WIN32
-TEST (WholeFile, writesThroughALinkAndKeepsTheLink)
+TEST (WholeFile, writesThroughLinksAndKeepsThemLinksEvenWhenTheirTargetIsMissing)
 {
     const Folder folder;
     const std::string real = folder.file ("real.txt", "old\n");
-    const std::string link = (folder.path / "link.txt").string();
-    fs::create_symlink (real, link);
-    ASSERT_EQ (writeWholeFile (link, "new\n"), "");
-    EXPECT_TRUE (fs::is_symlink (link));
-    EXPECT_EQ (contents (real), "new\n");
+    const auto linkTo = [&folder] (const std::string& name, const std::string& target)
+    {
+        fs::create_symlink (target, folder.path / name);
+        return (folder.path / name).string();
+    };
+    fs::create_directory (folder.path / "sub");
+
+    const struct
+    {
+        std::string link, target;
+    } cases[]{
+        { linkTo ("existing.txt", real), real },
+        // A relative target is found from the link's folder, not from ours.
+        { linkTo ("sub/dangling.txt", "../made.txt"), (folder.path / "made.txt").string() },
+        { linkTo ("chain.txt", "sub/next.txt"), (folder.path / "sub" / "last.txt").string() },
+    };
+    linkTo ("sub/next.txt", "last.txt");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.link);
+        ASSERT_EQ (writeWholeFile (c.link, "new\n"), "");
+        EXPECT_TRUE (fs::is_symlink (c.link));
+        EXPECT_EQ (contents (c.target), "new\n");
+        EXPECT_EQ (modeOf (c.target) & 0600, 0600u);
+    }
+    EXPECT_EQ (folder.names(), "chain.txt existing.txt made.txt real.txt sub");
+    EXPECT_EQ (Folder::namesIn (folder.path / "sub"), "dangling.txt last.txt next.txt");
+
+    const std::string loop = linkTo ("loop.txt", "loop.txt");
+    EXPECT_EQ (writeWholeFile (loop, "new\n"), "cannot write '" + loop + "': Too many levels of symbolic links");
+    EXPECT_TRUE (fs::is_symlink (loop));
+}
+
+TEST (WholeFile, aFolderThatTakesNoNewFileIsNamedAsTheCauseAndTheFileStaysAsItWas)
+{
+    const Folder folder;
+    fs::create_directory (folder.path / "locked");
+    const std::string old = (folder.path / "locked" / "tab.txt").string();
+    std::ofstream (old) << "the old tab\n";
+    const std::string fresh = (folder.path / "locked" / "new.txt").string();
+    const std::string locked = (folder.path / "locked").string();
+    ::chmod (locked.c_str(), 0555);
+
+    EXPECT_EQ (writeWholeFile (old, "new\n"),
+               "cannot write '" + old + "': the folder '" + locked + "' is not writable; the file is unchanged");
+    EXPECT_EQ (writeWholeFile (fresh, "new\n"),
+               "cannot write '" + fresh + "': the folder '" + locked + "' is not writable");
+    EXPECT_EQ (contents (old), "the old tab\n");
+    EXPECT_EQ (Folder::namesIn (locked), "tab.txt");
+}
+
+TEST (WholeFile, aFileWithOtherHardLinksIsSplitFromThemAndTheyKeepTheOldText)
+{
+    const Folder folder;
+    const std::string written = folder.file ("tab.txt", "the old tab\n");
+    const std::string other = (folder.path / "other.txt").string();
+    fs::create_hard_link (written, other);
+
+    ASSERT_EQ (writeWholeFile (written, "new\n"), "");
+    EXPECT_EQ (contents (written), "new\n");
+    EXPECT_EQ (contents (other), "the old tab\n");
+    EXPECT_EQ (fs::hard_link_count (written), 1u);
 }
 #endif
 

@@ -47,6 +47,8 @@ TEST (TabProgram, printsTheVersionAndTheUsage)
     const Outcome help = run ({ "--help" });
     EXPECT_EQ (help.status, 0);
     EXPECT_EQ (help.out.rfind ("Usage: fretlumen-tab [OPTIONS] FILE.mid\n", 0), 0u);
+    // The rename that keeps a failed write harmless parts a file from its other names.
+    EXPECT_NE (help.out.find ("a file with other hard links is split from them"), std::string::npos);
     EXPECT_EQ (help.err, "");
 }
 
