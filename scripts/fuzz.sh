@@ -3,7 +3,8 @@
 # and UndefinedBehaviorSanitizer in build-asan/ (shared with the sanitized unit
 # tests), and runs them side by side for a bounded time from the committed seed
 # corpus and regression inputs. Any finding fails the run; the input that caused it is kept
-# in build-asan/findings/.
+# in build-asan/findings/. Each target may try inputs up to the longest it is built for
+# (see longest below), with no slow growth towards it; the seeds include ones near each limit.
 #   FUZZ_SECONDS  time per target (default 60)
 #   FUZZ_WORKERS  parallel fuzzing processes per target (default 1)
 #   JOBS          compile jobs (default: all cores)
@@ -23,6 +24,14 @@ trap 'rm -rf "$scratch"' EXIT
 findings="$build/findings"
 mkdir -p "$findings"
 
+# The longest input each target is given. The state: one byte past the largest block the
+# processor takes (65,536 bytes; largestTried in tests/fuzz/FuzzChecks.h). MIDI: a stream
+# of many times the snapshot ring's 1,024 changes; the check's note history makes a unit's
+# time grow with the square of its length (16 KiB about 2 s, 64 KiB 17 s in this build), so
+# longer would hit the timeout. The tab: MIDI files of a few thousand notes (16 KiB, under
+# a second).
+declare -A longest=([state]=65537 [midi]=16384 [tab]=16384)
+
 # fuzz TARGET: one target's bounded run on a fresh copy of its seeds and regressions.
 fuzz() {
     local target=$1 corpus="$scratch/$1"
@@ -31,7 +40,10 @@ fuzz() {
         [ -d "$dir" ] && find "$dir" -type f -exec cp {} "$corpus"/ \;
     done
 
+    # -len_control=0: libFuzzer would otherwise grow its inputs slowly from the shortest and
+    # never reach the longest within a run; max_len is then each target's own.
     local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                   -len_control=0 -max_len="${longest[$target]}"
                    -artifact_prefix="$findings/$target-")
     [ -f tests/fuzz/"$target".dict ] && options+=(-dict=tests/fuzz/"$target".dict)
     [ "$workers" -gt 1 ] && options+=(-fork="$workers")
