@@ -34,6 +34,8 @@ juce_add_console_app(fretlumen-tab
     PRODUCT_NAME "fretlumen-tab"
     VERSION ${PROJECT_VERSION}
     COMPANY_NAME "Tamberlune Audio"
+    # Else derived from the company's name, space and all.
+    BUNDLE_ID "org.tamberlune.fretlumen-tab"
     NEEDS_CURL FALSE
     NEEDS_WEB_BROWSER FALSE)
 target_sources(fretlumen-tab PRIVATE src/tab/main.cpp)

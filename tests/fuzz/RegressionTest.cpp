@@ -31,12 +31,14 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete (void* p) noexcept
+// Not inlined: g++ would see the free() inside at each delete of a block from operator new
+// and take the pair for a mismatch (-Wmismatched-new-delete), though this new is malloc.
+[[gnu::noinline]] void operator delete (void* p) noexcept
 {
     std::free (p);
 }
 
-void operator delete (void* p, std::size_t) noexcept
+[[gnu::noinline]] void operator delete (void* p, std::size_t) noexcept
 {
     std::free (p);
 }
