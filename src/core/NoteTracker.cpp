@@ -20,11 +20,15 @@ constexpr int highestCents = 99;
 constexpr std::uint8_t systemReset = 0xff;
 constexpr std::uint8_t noteOffType = 0x80, noteOnType = 0x90, controlChangeType = 0xb0, pitchBendType = 0xe0;
 
-/** A note's or a string's voice's held state after a change: a release stamps its time. */
-template <typename Sound> void refresh (Sound& sound, bool sounding, double time)
+/** A note's or a string's voice's held state after a change: a release stamps its time,
+    and a press or a release where on the host's timeline it fell. */
+template <typename Sound> void refresh (Sound& sound, bool sounding, double time, const HostTime& when)
 {
     if (!sound.held && !sounding)
         return; // stays released and keeps the stamp of its release
+
+    if (sound.held != sounding)
+        sound.at = when;
 
     sound.releasedAt = (sound.held && !sounding) ? time : -1.0;
     sound.held = sounding;
@@ -38,8 +42,10 @@ Snapshot merge (const Snapshot& a, const Snapshot& b)
 
     for (size_t n = 0; n < merged.size(); ++n)
     {
+        // The source that holds the note, or else the one that let it go last, decides.
         const bool held = a[n].held || b[n].held;
-        merged[n] = { held, held ? -1.0 : std::max (a[n].releasedAt, b[n].releasedAt) };
+        const auto& from = a[n].held || (!b[n].held && a[n].releasedAt >= b[n].releasedAt) ? a[n] : b[n];
+        merged[n] = { held, held ? -1.0 : from.releasedAt, from.at };
     }
 
     return merged;
@@ -59,7 +65,7 @@ void NoteTracker::refreshNote (int note, double time)
         for (size_t c = 0; c < down.size() && !sounding; ++c)
             sounding = down[c][n] > 0 || sustained[c][n];
 
-        refresh (visuals[n], sounding, time);
+        refresh (visuals[n], sounding, time, hostTime);
         keyboard[n] = visuals[n];
         return;
     }
@@ -73,8 +79,8 @@ void NoteTracker::refreshNote (int note, double time)
         keyed = keyed || (here && !isStringChannel ((int)c + 1));
     }
 
-    refresh (visuals[n], sounding, time);
-    refresh (keyboard[n], keyed, time);
+    refresh (visuals[n], sounding, time, hostTime);
+    refresh (keyboard[n], keyed, time, hostTime);
 }
 
 void NoteTracker::refreshVoice (size_t c, double time)
@@ -85,7 +91,7 @@ void NoteTracker::refreshVoice (size_t c, double time)
         return;
 
     const auto n = (size_t)voice.note;
-    refresh (voice, down[c][n] > 0 || sustained[c][n], time);
+    refresh (voice, down[c][n] > 0 || sustained[c][n], time, hostTime);
 }
 
 void NoteTracker::refreshAll (double time)
@@ -110,10 +116,10 @@ void NoteTracker::refreshAll (double time)
     for (size_t n = 0; n < pressed.size(); ++n)
     {
         const bool keyed = keyPressed[n] != 0 || keyKept[n] != 0;
-        refresh (visuals[n], keyed || pressed[n] != 0 || kept[n] != 0, time);
+        refresh (visuals[n], keyed || pressed[n] != 0 || kept[n] != 0, time, hostTime);
 
         if (stringBase != strings::off)
-            refresh (keyboard[n], keyed, time);
+            refresh (keyboard[n], keyed, time, hostTime);
     }
 
     if (stringBase == strings::off)
@@ -159,6 +165,7 @@ void NoteTracker::noteOn (int channel, int note, double time)
     voice.note = note;
     voice.held = true;
     voice.releasedAt = -1.0;
+    voice.at = hostTime;
 }
 
 void NoteTracker::noteOff (int channel, int note, double time)
@@ -186,7 +193,16 @@ void NoteTracker::pitchBend (int channel, int value)
 
     const auto c = (size_t)(channel - 1);
     bendValue[c] = std::clamp (value, 0, 2 * strings::bendCentre - 1);
-    voices[c].bend = strings::bendSemitones (bendValue[c], bendRange[c]);
+    setBend (c, strings::bendSemitones (bendValue[c], bendRange[c]));
+}
+
+void NoteTracker::setBend (size_t c, double semitones)
+{
+    if (std::equal_to<double>{}(voices[c].bend, semitones))
+        return;
+
+    voices[c].bend = semitones;
+    voices[c].at = hostTime;
 }
 
 void NoteTracker::dataEntry (size_t c, int controller, int value)
@@ -219,7 +235,7 @@ void NoteTracker::dataEntry (size_t c, int controller, int value)
         return;
     }
 
-    voices[c].bend = strings::bendSemitones (bendValue[c], bendRange[c]);
+    setBend (c, strings::bendSemitones (bendValue[c], bendRange[c]));
 }
 
 void NoteTracker::cc (int channel, int controller, int value, double time)
@@ -249,7 +265,7 @@ void NoteTracker::cc (int channel, int controller, int value, double time)
         sustained[i].fill (false);
         bendValue[i] = strings::bendCentre; // the bend range is not a controller: it stays
         rpn[i] = noParameter;
-        voices[i].bend = 0.0;
+        setBend (i, 0.0);
         break;
 
     case allNotesOff:

@@ -3,6 +3,7 @@
 // The note tracker: turns the MIDI stream into one displayed state per note.
 // Plain C++17, no JUCE. Audio thread only; fixed arrays, never allocates.
 
+#include "core/HostTime.h"
 #include "core/MusicTheory.h"
 #include "core/StringChannels.h"
 
@@ -18,16 +19,18 @@ inline constexpr int numChannels = 16;
 
 //==============================================================================
 /** One note's displayed state. releasedAt is in milliseconds on the editor's
-    clock (JUCE's Time::getMillisecondCounterHiRes()), -1.0 while held or never released. */
+    clock (JUCE's Time::getMillisecondCounterHiRes()), -1.0 while held or never released;
+    at is where on the host's timeline the note was last pressed or let go. */
 struct NoteVisual
 {
     bool held = false;
     double releasedAt = -1.0;
+    HostTime at{};
 
     // Exact on purpose: a release time either changed or did not.
     bool operator== (const NoteVisual& other) const
     {
-        return held == other.held && std::equal_to<double>{}(releasedAt, other.releasedAt);
+        return held == other.held && std::equal_to<double>{}(releasedAt, other.releasedAt) && at == other.at;
     }
     bool operator!= (const NoteVisual& other) const { return !(*this == other); }
 };
@@ -36,18 +39,20 @@ struct NoteVisual
 using Snapshot = std::array<NoteVisual, numNotes>;
 
 /** What one MIDI channel sounds, as one string of a MIDI guitar does: its latest note,
-    whether that note still sounds there, when it stopped, and the channel's pitch bend. */
+    whether that note still sounds there, when it stopped, the channel's pitch bend, and
+    where on the host's timeline the last of these changed. */
 struct Voice
 {
     int note = -1; // -1: no note on this channel since the last reset
     bool held = false;
     double releasedAt = -1.0;
     double bend = 0.0; // semitones, negative below the note
+    HostTime at{};
 
     bool operator== (const Voice& other) const
     {
         return note == other.note && held == other.held && std::equal_to<double>{}(releasedAt, other.releasedAt) &&
-               std::equal_to<double>{}(bend, other.bend);
+               std::equal_to<double>{}(bend, other.bend) && at == other.at;
     }
     bool operator!= (const Voice& other) const { return !(*this == other); }
 };
@@ -101,6 +106,10 @@ struct NoteTracker
 
     static constexpr std::uint32_t maxCount = 0xffffffffu;
 
+    /** Where on the host's timeline the event being fed falls, set by the caller before
+        each event (and before follow()): every note and voice it changes takes it. */
+    HostTime hostTime{};
+
     // Decoded MIDI is always in range; this keeps other callers from indexing past the arrays.
     static bool isValid (int channel, int note) { return channel >= 1 && channel <= numChannels && isMidiNote (note); }
 
@@ -135,6 +144,7 @@ private:
     }
 
     void refreshVoice (size_t channelIndex, double time);
+    void setBend (size_t channelIndex, double semitones);
     void silenceString (size_t channelIndex, double time);
     void dataEntry (size_t channelIndex, int controller, int value);
 };

@@ -15,6 +15,23 @@ SnapshotChannel::SnapshotChannel()
     }
 }
 
+void SnapshotChannel::MirroredTime::store (const HostTime& time)
+{
+    known.store (time.known);
+    playing.store (time.playing);
+    beat.store (time.beat);
+    barStart.store (time.barStart);
+    tempo.store (time.tempo);
+    numerator.store (time.numerator);
+    denominator.store (time.denominator);
+}
+
+HostTime SnapshotChannel::MirroredTime::load() const
+{
+    return { known.load(), playing.load(),   beat.load(),       barStart.load(),
+             tempo.load(), numerator.load(), denominator.load() };
+}
+
 void SnapshotChannel::push (int slot, const Voice& voice)
 {
     // Single producer: our own index relaxed, the consumer's with acquire.
@@ -32,7 +49,8 @@ void SnapshotChannel::mirrorNote (size_t slot, const NoteVisual& visual)
 {
     mirrorHeld[slot].store (visual.held);
     mirrorReleasedAt[slot].store (visual.releasedAt);
-    push ((int)slot, { -1, visual.held, visual.releasedAt, 0.0 });
+    mirrorAt[slot].store (visual.at);
+    push ((int)slot, { -1, visual.held, visual.releasedAt, 0.0, visual.at });
 }
 
 void SnapshotChannel::publish (const Snapshot& notes, const Snapshot* keyboard, const Voices& voices)
@@ -84,6 +102,7 @@ void SnapshotChannel::publish (const Snapshot& notes, const Snapshot* keyboard, 
         mirrorVoiceHeld[c].store (voice.held);
         mirrorVoiceReleasedAt[c].store (voice.releasedAt);
         mirrorVoiceBend[c].store (voice.bend);
+        mirrorVoiceAt[c].store (voice.at);
         push (voiceSlot + (int)c, voice);
     }
 
@@ -100,7 +119,7 @@ bool SnapshotChannel::read (Picture& out)
     {
         const auto& change = ring[read & ringMask];
         const auto slot = (size_t)change.slot;
-        const NoteVisual visual{ change.voice.held, change.voice.releasedAt };
+        const NoteVisual visual{ change.voice.held, change.voice.releasedAt, change.voice.at };
 
         if (slot < (size_t)numNotes)
         {
@@ -145,17 +164,18 @@ bool SnapshotChannel::read (Picture& out)
         const bool same = mirrorKeyboardIsNotes.load();
 
         for (size_t n = 0; n < (size_t)numNotes; ++n)
-            copy.notes[n] = { mirrorHeld[n].load(), mirrorReleasedAt[n].load() };
+            copy.notes[n] = { mirrorHeld[n].load(), mirrorReleasedAt[n].load(), mirrorAt[n].load() };
 
         if (same)
             copy.keyboard = copy.notes;
         else
             for (size_t n = 0; n < (size_t)numNotes; ++n)
-                copy.keyboard[n] = { mirrorHeld[n + numNotes].load(), mirrorReleasedAt[n + numNotes].load() };
+                copy.keyboard[n] = { mirrorHeld[n + numNotes].load(), mirrorReleasedAt[n + numNotes].load(),
+                                     mirrorAt[n + numNotes].load() };
 
         for (size_t c = 0; c < copy.voices.size(); ++c)
             copy.voices[c] = { mirrorVoiceNote[c].load(), mirrorVoiceHeld[c].load(), mirrorVoiceReleasedAt[c].load(),
-                               mirrorVoiceBend[c].load() };
+                               mirrorVoiceBend[c].load(), mirrorVoiceAt[c].load() };
 
         if (sequence.load() == before)
         {

@@ -84,14 +84,28 @@ private:
     void push (int slot, const Voice& voice);
     void mirrorNote (size_t slot, const NoteVisual& visual);
 
+    /** A HostTime in the mirror, field by field; its loads and stores are sequentially
+        consistent and bracketed by the sequence counter, as every mirror entry's. */
+    struct MirroredTime
+    {
+        std::atomic<bool> known{ false }, playing{ false };
+        std::atomic<double> beat{ 0.0 }, barStart{ 0.0 }, tempo{ 0.0 };
+        std::atomic<int> numerator{ 0 }, denominator{ 0 };
+
+        void store (const HostTime& time);
+        HostTime load() const;
+    };
+
     // The mirror: written by the audio thread, read by the consumer; sequentially
     // consistent stores and loads, bracketed by the sequence counter.
     std::array<std::atomic<bool>, noteSlots> mirrorHeld{};
     std::array<std::atomic<double>, noteSlots> mirrorReleasedAt{};
+    std::array<MirroredTime, noteSlots> mirrorAt{};
     std::array<std::atomic<int>, numChannels> mirrorVoiceNote{};
     std::array<std::atomic<bool>, numChannels> mirrorVoiceHeld{};
     std::array<std::atomic<double>, numChannels> mirrorVoiceReleasedAt{};
     std::array<std::atomic<double>, numChannels> mirrorVoiceBend{};
+    std::array<MirroredTime, numChannels> mirrorVoiceAt{};
     std::atomic<bool> mirrorKeyboardIsNotes{ true }; // the keyboard half of the mirror is unused
 
     // The audio thread's plain copy of what the mirror holds (it is the mirror's only

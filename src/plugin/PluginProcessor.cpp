@@ -4,6 +4,7 @@
 #include "plugin/SavedState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,56 @@ constexpr double fallbackSampleRate = 48000.0;
 
 // The one program's name; hosts list it as a preset, and an empty one shows as a blank entry.
 constexpr auto programName = "Default";
+
+/** What the host's play head tells at a block's start; nothing known without one or without
+    a position in quarter notes. getPosition() hands back plain values: no allocation, no lock.
+    A value that is missing or makes no sense is left out. */
+fretlumen::HostBlock hostBlock (juce::AudioPlayHead* playHead)
+{
+    fretlumen::HostBlock block;
+    const auto position =
+        playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const auto beat = position.hasValue() ? position->getPpqPosition() : juce::Optional<double>();
+
+    if (!beat.hasValue() || !std::isfinite (*beat))
+        return block;
+
+    auto& start = block.start;
+    start.known = true;
+    start.playing = position->getIsPlaying();
+    start.beat = *beat;
+
+    if (const auto tempo = position->getBpm(); tempo.hasValue() && std::isfinite (*tempo) && *tempo > 0.0)
+        start.tempo = *tempo;
+
+    if (const auto metre = position->getTimeSignature();
+        metre.hasValue() && metre->numerator > 0 && metre->denominator > 0)
+    {
+        start.numerator = metre->numerator;
+        start.denominator = metre->denominator;
+    }
+
+    // A host that tells no bar start counts its bars in this metre from the song's start.
+    const auto barStart = position->getPpqPositionOfLastBarStart();
+    const auto bar = start.barLength();
+
+    if (barStart.hasValue() && std::isfinite (*barStart))
+        start.barStart = *barStart;
+    else if (bar > 0.0)
+        start.barStart = std::floor (start.beat / bar) * bar;
+
+    const auto loop = position->getLoopPoints();
+
+    if (position->getIsLooping() && loop.hasValue() && std::isfinite (loop->ppqStart) && std::isfinite (loop->ppqEnd))
+    {
+        block.looping = true;
+        block.loopStart = loop->ppqStart;
+        block.loopEnd = loop->ppqEnd;
+    }
+
+    return block;
 }
+} // namespace
 
 //==============================================================================
 FretlumenProcessor::FretlumenProcessor()
@@ -122,6 +172,8 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     buffer.clear();
 
     const auto blockStart = clock();
+    const auto host = hostBlock (getPlayHead());
+    tracker.hostTime = host.start;
 
     // A request arriving after this load stays pending for the next block.
     const auto requested = snapshots.clearRequests();
@@ -149,6 +201,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         const auto time = blockStart + (double)offset * 1000.0 / sampleRate;
         lastEventTime.store (time); // every event lights the activity light, filtered or not
 
+        tracker.hostTime = fretlumen::hostTimeAt (host, (double)offset / sampleRate);
         fretlumen::feed (tracker, event.data, event.numBytes, time);
         publish();
 

@@ -10,7 +10,8 @@
 #include <atomic>
 
 //==============================================================================
-/** The plug-in's processor: silent audio, MIDI into the note tracker, and a
+/** The plug-in's processor: silent audio, MIDI into the note tracker with each event's
+    place on the host's timeline (when the host has a play head that tells it), and a
     lock-free channel that carries the note states to the editor. */
 class FretlumenProcessor final : public juce::AudioProcessor
 {

@@ -256,6 +256,122 @@ TEST_F (PreparedProcessor, stringModeReachesTheEditorWithEachStringsNoteAndBend)
     EXPECT_TRUE (out.keyboard == out.notes);
 }
 
+//==============================================================================
+TEST_F (PreparedProcessor, everyNoteReachesTheEditorWithItsPlaceOnTheHostsTimeline)
+{
+    TestPlayHead head;
+    p.setPlayHead (&head);
+    constexpr int second = 48000; // blocks of a second: an event's offset moves its beat far
+
+    struct Step
+    {
+        const char* what;
+        Transport transport;
+        Event event;
+        int note;
+        double beat, barStart; // where the event falls, in quarter notes
+    };
+    const Step steps[]{
+        { "on the first beat", { 0.0 }, noteOn (1, 60, 100, 0), 60, 0.0, 0.0 },
+        { "half a second on at 120", { 2.0 }, noteOn (1, 62, 100, second / 2), 62, 3.0, 0.0 },
+        { "half a second on at 90", { 4.0, 90.0, 4, 4, 4.0 }, noteOn (1, 64, 100, second / 2), 64, 4.75, 4.0 },
+        { "its release", { 5.5, 90.0, 4, 4, 4.0 }, noteOff (1, 64, second * 2 / 3), 64, 6.5, 4.0 },
+        { "in a 7/8 bar", { 8.0, 120.0, 7, 8, 8.0 }, noteOn (1, 65, 100, second * 7 / 8), 65, 9.75, 8.0 },
+        { "in the next 7/8 bar", { 11.0, 120.0, 7, 8, 8.0 }, noteOn (1, 67, 100, second / 2), 67, 12.0, 11.5 },
+        { "past the loop's end",
+          { 15.5, 120.0, 4, 4, 12.0, true, 12.0, 16.0 },
+          noteOn (1, 69, 100, second / 2),
+          69,
+          12.5,
+          12.0 },
+        { "the loop back", { 12.25, 120.0, 4, 4, 12.0, true, 12.0, 16.0 }, noteOn (1, 71, 100, 0), 71, 12.25, 12.0 },
+        { "stopped", { 20.0, 120.0, 4, 4, 20.0, false }, noteOn (1, 72, 100, second / 2), 72, 20.0, 20.0 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        head.position = positionOf (step.transport);
+        runBlock (p, { step.event }, second);
+
+        fretlumen::Picture out;
+        ASSERT_TRUE (p.readSnapshot (out));
+        const auto& at = out.notes[(size_t)step.note].at;
+        EXPECT_TRUE (at.known);
+        EXPECT_NEAR (at.beat, step.beat, 1e-9);
+        EXPECT_NEAR (at.barStart, step.barStart, 1e-9);
+        EXPECT_EQ (at.tempo, step.transport.tempo);
+        EXPECT_EQ (at.numerator, step.transport.numerator);
+        EXPECT_EQ (at.denominator, step.transport.denominator);
+        EXPECT_EQ (at.playing, step.transport.playing);
+    }
+
+    fretlumen::Picture out;
+    ASSERT_TRUE (p.readSnapshot (out));
+    EXPECT_EQ (heldNotes (out.notes), (std::vector<int>{ 60, 62, 65, 67, 69, 71, 72 }));
+    EXPECT_NEAR (out.notes[60].at.beat, 0.0, 1e-9); // a held note keeps where it was pressed
+
+    // Without a play head the notes carry nothing, as before there was one.
+    p.setPlayHead (nullptr);
+    runBlock (p, { noteOn (1, 74) });
+    ASSERT_TRUE (p.readSnapshot (out));
+    EXPECT_TRUE (out.notes[74].held);
+    EXPECT_EQ (out.notes[74].at, fretlumen::HostTime{});
+}
+
+TEST (Processor, aStoppedTransportShowsTheNotesAsWithoutAPlayHead)
+{
+    FretlumenProcessor plain, stopped;
+    TestPlayHead head;
+    head.position = positionOf ({ 8.0, 120.0, 4, 4, 8.0, false });
+    stopped.setPlayHead (&head);
+
+    fretlumen::Picture pictures[2];
+    const std::vector<Event> events{ noteOn (1, 60, 100, 0), noteOn (1, 64, 100, 10), controller (1, 64, 127, 20),
+                                     noteOff (1, 60, 30), noteOff (1, 64, 200) };
+    FretlumenProcessor* processors[]{ &plain, &stopped };
+
+    for (size_t i = 0; i < 2; ++i)
+    {
+        processors[i]->clock = [] { return 5000.0; }; // the same release times in both
+        processors[i]->prepareToPlay (48000.0, 256);
+        processors[i]->set ("sustain", 1.0f);
+        runBlock (*processors[i], events);
+        runBlock (*processors[i], { controller (1, 64, 0, 100) });
+        ASSERT_TRUE (processors[i]->readSnapshot (pictures[i]));
+    }
+
+    for (size_t n = 0; n < fretlumen::numNotes; ++n)
+    {
+        EXPECT_EQ (pictures[1].notes[n].held, pictures[0].notes[n].held) << n;
+        EXPECT_EQ (pictures[1].notes[n].releasedAt, pictures[0].notes[n].releasedAt) << n;
+        EXPECT_EQ (pictures[0].notes[n].at, fretlumen::HostTime{}) << n;
+    }
+
+    EXPECT_GT (pictures[0].notes[60].releasedAt, 0.0); // the pedal's release came through
+    EXPECT_TRUE (pictures[1].notes[60].at.known);
+    EXPECT_FALSE (pictures[1].notes[60].at.playing);
+    EXPECT_EQ (pictures[1].notes[60].at.beat, 8.0);
+}
+
+TEST_F (PreparedProcessor, aStringsVoiceCarriesWhereItsNoteAndItsLatestBendFell)
+{
+    TestPlayHead head;
+    p.setPlayHead (&head);
+    p.set ("stringChannels", 1.0f);
+
+    head.position = positionOf ({ 4.0 });
+    runBlock (p, { noteOn (1, 67, 100, 0) }, 48000);
+    head.position = positionOf ({ 6.0 });
+    runBlock (p, { raw ({ 0xe0, 0x7f, 0x7f }, 12000) }, 48000);
+
+    fretlumen::Picture out;
+    ASSERT_TRUE (p.readSnapshot (out));
+    EXPECT_NEAR (out.notes[67].at.beat, 4.0, 1e-9);
+    EXPECT_NEAR (out.voices[0].at.beat, 6.5, 1e-9);
+    EXPECT_EQ (out.voices[0].bend, 2.0);
+}
+
 TEST_F (PreparedProcessor, emptyBlockPublishesNothingNew)
 {
     runBlock (p, { noteOn (1, 60) });

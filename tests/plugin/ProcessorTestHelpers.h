@@ -104,6 +104,37 @@ inline bool sameVisuals (const Snapshot& a, const Snapshot& b)
     return a == b;
 }
 
+/** A play head of the test's own: it tells the position the test gives it, or none. */
+struct TestPlayHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+    juce::Optional<PositionInfo> position;
+};
+
+/** What a host tells at a block's start: where its transport is, its tempo and metre, the
+    start of the bar, whether it plays, and the loop when it loops. */
+struct Transport
+{
+    double beat = 0.0, tempo = 120.0;
+    int numerator = 4, denominator = 4;
+    double barStart = 0.0;
+    bool playing = true;
+    double loopStart = 0.0, loopEnd = 0.0; // loops when the end is past the start
+};
+
+inline juce::AudioPlayHead::PositionInfo positionOf (const Transport& t)
+{
+    juce::AudioPlayHead::PositionInfo info;
+    info.setPpqPosition (t.beat);
+    info.setBpm (t.tempo);
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature{ t.numerator, t.denominator });
+    info.setPpqPositionOfLastBarStart (t.barStart);
+    info.setIsPlaying (t.playing);
+    info.setIsLooping (t.loopEnd > t.loopStart);
+    info.setLoopPoints (juce::AudioPlayHead::LoopPoints{ t.loopStart, t.loopEnd });
+    return info;
+}
+
 /** A processor prepared at 48 kHz, as a host would leave it. */
 struct PreparedProcessor : ::testing::Test
 {

@@ -212,6 +212,11 @@ TEST (RealTime, processBlockNeverAllocates)
     const auto source = busyMidi (512);
     ASSERT_GT (source.getNumEvents(), 500);
 
+    // The host's transport runs, loops inside blocks, changes its tempo and metre, stops,
+    // and at times tells nothing.
+    TestPlayHead head;
+    p.setPlayHead (&head);
+
     int total = 0;
 
     for (int block = 0; block < 40; ++block)
@@ -223,6 +228,13 @@ TEST (RealTime, processBlockNeverAllocates)
 
         if (block % 5 == 0)
             p.clearNotes();
+
+        const double beat = block * 0.02;
+        head.position = positionOf ({ beat, 60.0 + block * 7, 3 + block % 5, block % 2 == 0 ? 4 : 8, beat - 0.01,
+                                      block % 6 != 5, beat - 0.5, beat + 0.001 * (block % 3) });
+
+        if (block % 7 == 6)
+            head.position = {};
 
         auto midi = source; // built outside the counted region
 
