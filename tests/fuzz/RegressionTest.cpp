@@ -31,6 +31,11 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
+#ifndef __cpp_sized_deallocation
+// <new> declares the sized form only where it is called (g++; clang with -fsized-deallocation).
+void operator delete (void* p, std::size_t) noexcept;
+#endif
+
 // Not inlined: g++ would see the free() inside at each delete of a block from operator new
 // and take the pair for a mismatch (-Wmismatched-new-delete), though this new is malloc.
 [[gnu::noinline]] void operator delete (void* p) noexcept

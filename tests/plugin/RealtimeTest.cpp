@@ -69,6 +69,14 @@ struct AllocationCounter
 };
 } // namespace
 
+#ifndef __cpp_sized_deallocation
+// <new> declares the sized forms only where they are called (g++; clang with -fsized-deallocation).
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept;
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept;
+#endif
+
 void* operator new (std::size_t size)
 {
     return allocate (size);

@@ -570,7 +570,7 @@ TEST (SavedStateNumbers, everyValueJuceWritesReadsBackExactly)
 
     for (int i = 0; i < 2000; ++i)
     {
-        std::uint32_t bits = random();
+        const auto bits = (std::uint32_t)random(); // 32 random bits in a type that may be wider
         float f;
         std::memcpy (&f, &bits, sizeof (f));
 
