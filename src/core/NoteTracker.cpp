@@ -289,11 +289,11 @@ void NoteTracker::cc (int channel, int controller, int value, double time)
 
     if (controller == allSoundOff)
     {
-        // No fade anywhere, on any channel.
+        // No fade anywhere, on any channel; a note that does not fade has no place either.
         for (auto* notes : { &visuals, &keyboard })
             for (auto& visual : *notes)
                 if (!visual.held)
-                    visual.releasedAt = -1.0;
+                    visual = NoteVisual{};
 
         for (auto& voice : voices)
             if (!voice.held)

@@ -20,7 +20,8 @@ inline constexpr int numChannels = 16;
 //==============================================================================
 /** One note's displayed state. releasedAt is in milliseconds on the editor's
     clock (JUCE's Time::getMillisecondCounterHiRes()), -1.0 while held or never released;
-    at is where on the host's timeline the note was last pressed or let go. */
+    at is where on the host's timeline the note was last pressed or let go (nowhere for a
+    note never pressed, or silenced by All Sound Off). */
 struct NoteVisual
 {
     bool held = false;

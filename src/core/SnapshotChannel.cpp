@@ -3,6 +3,18 @@
 namespace fretlumen
 {
 
+namespace
+{
+/** Whether a note's state is unchanged. Its place on the host's timeline changes only with
+    whether it is held, and a note neither held nor fading has none (as NoteTracker keeps
+    them), so the two cheaper fields tell: the scan of every note after every event stays
+    as fast as it was before notes carried a place. */
+bool sameNote (const NoteVisual& a, const NoteVisual& b)
+{
+    return a.held == b.held && std::equal_to<double>{}(a.releasedAt, b.releasedAt);
+}
+} // namespace
+
 SnapshotChannel::SnapshotChannel()
 {
     for (auto& releasedAt : mirrorReleasedAt)
@@ -71,7 +83,7 @@ void SnapshotChannel::publish (const Snapshot& notes, const Snapshot* keyboard, 
 
     for (size_t n = 0; n < (size_t)numNotes; ++n)
     {
-        if (notes[n] == published.notes[n])
+        if (sameNote (notes[n], published.notes[n]))
             continue;
 
         published.notes[n] = notes[n];
@@ -82,7 +94,7 @@ void SnapshotChannel::publish (const Snapshot& notes, const Snapshot* keyboard, 
     {
         for (size_t n = 0; n < (size_t)numNotes; ++n)
         {
-            if (!resend && (*keyboard)[n] == published.keyboard[n])
+            if (!resend && sameNote ((*keyboard)[n], published.keyboard[n]))
                 continue;
 
             published.keyboard[n] = (*keyboard)[n];

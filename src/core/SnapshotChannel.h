@@ -36,7 +36,9 @@ public:
     /** Audio thread only. Copies every note and voice that differs from the mirror into
         the mirror and queues it in the ring (a change that finds the ring full is carried
         by the mirror alone). A null keyboard says that the keyboard notes are the notes
-        (no string channels), which spares their scan. Never blocks, allocates or waits. */
+        (no string channels), which spares their scan. A note's place on the host's timeline
+        must change only with whether it is held, and a note neither held nor fading must
+        have none, as NoteTracker's do. Never blocks, allocates or waits. */
     void publish (const Snapshot& notes, const Snapshot* keyboard, const Voices& voices);
 
     /** Audio thread only: how many clear requests have been made so far, and whether

@@ -311,6 +311,12 @@ TEST_F (PreparedProcessor, everyNoteReachesTheEditorWithItsPlaceOnTheHostsTimeli
     EXPECT_EQ (heldNotes (out.notes), (std::vector<int>{ 60, 62, 65, 67, 69, 71, 72 }));
     EXPECT_NEAR (out.notes[60].at.beat, 0.0, 1e-9); // a held note keeps where it was pressed
 
+    // All Sound Off leaves nothing fading and nothing placed; the editor sees the tracker's notes.
+    runBlock (p, { controller (1, 120, 0) });
+    ASSERT_TRUE (p.readSnapshot (out));
+    EXPECT_TRUE (out.notes == Access::tracker (p).visuals);
+    EXPECT_TRUE (out.notes == fretlumen::Snapshot{});
+
     // Without a play head the notes carry nothing, as before there was one.
     p.setPlayHead (nullptr);
     runBlock (p, { noteOn (1, 74) });
