@@ -133,49 +133,43 @@ TEST (Shapes, previousVoicingPullsTheLeastMovingOneForward)
 //==============================================================================
 // Brute force: every way of giving the notes distinct strings, kept when every fret is 0-24 and
 // the fretted notes span at most four frets.
+// Every way to give each note a string of its own, tried one note at a time; a note whose
+// fret does not exist on a string is not placed there, which prunes nothing a full count keeps.
+void placeRemaining (const std::vector<int>& notes, const Tuning& tuning, size_t next, Shape& shape,
+                     std::vector<Shape>& found)
+{
+    if (next == notes.size())
+    {
+        int lo = INT_MAX;
+        int hi = INT_MIN;
+        for (const int fret : shape.frets)
+            if (fret >= 1)
+            {
+                lo = std::min (lo, fret);
+                hi = std::max (hi, fret);
+            }
+        if (hi < lo || hi - lo <= 4)
+            found.push_back (shape);
+        return;
+    }
+    for (size_t s = 0; s < tuning.size(); ++s)
+    {
+        const std::int64_t fret = (std::int64_t)notes[next] - tuning[s];
+        if (shape.frets[s] >= 0 || fret < 0 || fret > 24)
+            continue;
+        shape.frets[s] = (int)fret;
+        placeRemaining (notes, tuning, next + 1, shape, found);
+        shape.frets[s] = -1;
+    }
+}
+
 std::vector<Shape> bruteForceShapes (const std::vector<int>& notes, const Tuning& tuning)
 {
     std::vector<Shape> found;
-    const int strings = (int)tuning.size();
     if (notes.empty() || notes.size() > tuning.size())
         return found;
-
-    std::vector<int> stringOfNote (notes.size(), 0);
-    for (;;)
-    {
-        bool distinct = true;
-        for (size_t i = 0; i < stringOfNote.size(); ++i)
-            for (size_t j = i + 1; j < stringOfNote.size(); ++j)
-                distinct = distinct && stringOfNote[i] != stringOfNote[j];
-
-        if (distinct)
-        {
-            Shape shape = Shape::unplayed (strings);
-            bool playable = true;
-            int lo = INT_MAX;
-            int hi = INT_MIN;
-            for (size_t i = 0; i < notes.size(); ++i)
-            {
-                const std::int64_t fret = (std::int64_t)notes[i] - tuning[(size_t)stringOfNote[i]];
-                playable = playable && fret >= 0 && fret <= 24;
-                shape.frets[(size_t)stringOfNote[i]] = (int)fret;
-                if (fret >= 1)
-                {
-                    lo = std::min (lo, (int)fret);
-                    hi = std::max (hi, (int)fret);
-                }
-            }
-            if (playable && (hi < lo || hi - lo <= 4))
-                found.push_back (shape);
-        }
-
-        // Next tuple of strings, counting in base `strings`.
-        size_t digit = 0;
-        while (digit < stringOfNote.size() && ++stringOfNote[digit] == strings)
-            stringOfNote[digit++] = 0;
-        if (digit == stringOfNote.size())
-            break;
-    }
+    Shape shape = Shape::unplayed ((int)tuning.size());
+    placeRemaining (notes, tuning, 0, shape, found);
     return found;
 }
 
