@@ -1,6 +1,7 @@
 #include "core/NoteTracker.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fretlumen
 {
@@ -13,9 +14,11 @@ constexpr int resetAllControllers = 121;
 constexpr int allNotesOff = 123;
 constexpr int pedalDownFrom = 64;
 constexpr int dataEntryMsb = 6, dataEntryLsb = 38;
+constexpr int dataIncrement = 96, dataDecrement = 97;
 constexpr int nrpnLsb = 98, nrpnMsb = 99, rpnLsb = 100, rpnMsb = 101;
 constexpr int centsPerSemitone = 100;
 constexpr int highestCents = 99;
+constexpr int highestRangeCents = 127 * centsPerSemitone + highestCents; // both data bytes at their top
 
 constexpr std::uint8_t systemReset = 0xff;
 constexpr std::uint8_t noteOffType = 0x80, noteOnType = 0x90, controlChangeType = 0xb0, pitchBendType = 0xe0;
@@ -229,6 +232,19 @@ void NoteTracker::dataEntry (size_t c, int controller, int value)
         const auto semitones = controller == dataEntryMsb ? value : (int)bendRange[c];
         const auto cents = controller == dataEntryMsb ? 0 : std::min (value, highestCents);
         bendRange[c] = semitones + (double)cents / centsPerSemitone;
+        break;
+    }
+    case dataIncrement:
+    case dataDecrement:
+    {
+        if (rpn[c] != bendSensitivity)
+            return;
+
+        // A step of the range's finer byte, one cent, carried into the semitones (the MIDI
+        // Manufacturers Association's recommended practice); the controller's value does not count.
+        const auto now = (int)std::lround (bendRange[c] * centsPerSemitone);
+        const auto cents = std::clamp (now + (controller == dataIncrement ? 1 : -1), 0, highestRangeCents);
+        bendRange[c] = (double)cents / centsPerSemitone;
         break;
     }
     default:

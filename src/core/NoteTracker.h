@@ -67,7 +67,8 @@ Snapshot merge (const Snapshot& a, const Snapshot& b);
 
 //==============================================================================
 /** Key presses counted per channel, the sustain pedal followed on request,
-    one channel or all, pitch bend per channel with its range (registered parameter 0).
+    one channel or all, pitch bend per channel with its range (registered parameter 0, set by
+    data entry and stepped by data increment and decrement).
     In string mode the six string channels each sound one note at a time and pass the
     channel filter. Channels are channel numbers 1..16. */
 struct NoteTracker

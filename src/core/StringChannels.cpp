@@ -1,45 +1,86 @@
 #include "core/StringChannels.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace fretlumen::strings
 {
 
 namespace
 {
-constexpr double shownFrom = 0.1; // semitones: less reads as a string at rest
-constexpr double named = 0.1;     // this close to a half, full or one and a half step it is one
+const char* const half = "\xc2\xbd";    // ½
+const char* const minus = "\xe2\x88\x92"; // − (U+2212)
 } // namespace
+
+int quarterTones (double semitones)
+{
+    // Pitch bends reach 128 semitones at the most; anything else is no bend.
+    static constexpr double farthest = 1024.0;
+    return std::isfinite (semitones) && std::abs (semitones) < farthest
+               ? (int)std::lround (semitones * quarterTonesPerSemitone)
+               : 0;
+}
+
+std::string frets (int quarterTones)
+{
+    const int size = std::abs (quarterTones);
+    const int whole = size / quarterTonesPerSemitone;
+    const bool halved = size % quarterTonesPerSemitone != 0;
+    return std::string (quarterTones < 0 ? "-" : "") + (whole > 0 || !halved ? std::to_string (whole) : "") +
+           (halved ? half : "");
+}
 
 std::string bendLabel (double semitones)
 {
-    const double size = std::abs (semitones);
+    const int steps = quarterTones (semitones);
+    if (steps == 0)
+        return {};
+    return (steps > 0 ? "+" : minus) + frets (std::abs (steps));
+}
 
-    if (!(size >= shownFrom))
+std::vector<int> bendTurns (const std::vector<BendPoint>& curve)
+{
+    if (curve.empty())
         return {};
 
-    const std::string sign = semitones < 0 ? "-" : "";
+    int level = quarterTones (curve.front().semitones);
+    std::vector<int> turns{ level };
+    int direction = 0;
 
-    struct Name
+    for (const BendPoint& point : curve)
     {
-        double semitones;
-        const char* text;
-    };
-    static constexpr Name names[] = { { 1.0, "\xc2\xbd" }, { 2.0, "full" }, { 3.0, "1\xc2\xbd" } };
+        if (!(std::abs (point.semitones - (double)level / quarterTonesPerSemitone) >= turnMargin))
+            continue;
+        const int next = quarterTones (point.semitones);
+        if (next == level)
+            continue;
 
-    for (const auto& name : names)
-        if (std::abs (size - name.semitones) < named)
-            return sign + name.text;
+        // Further the same way the bend goes on; the other way it turned at the last level.
+        const int way = next > level ? 1 : -1;
+        if (way == direction)
+            turns.back() = next;
+        else
+            turns.push_back (next);
+        direction = way;
+        level = next;
+    }
 
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.1f", size);
-    std::string shown = text;
+    if (turns.size() == 1 && turns.front() == 0)
+        return {};
+    return turns;
+}
 
-    if (shown.size() > 2 && shown.compare (shown.size() - 2, 2, ".0") == 0)
-        shown.resize (shown.size() - 2);
+std::string bentFret (int fret, const std::vector<int>& turns)
+{
+    std::string text = std::to_string (fret);
+    if (turns.empty())
+        return text;
 
-    return sign + shown;
+    const int from = fret * quarterTonesPerSemitone;
+    if (turns.front() != 0)
+        text += "pb" + frets (from + turns.front());
+    for (size_t i = 1; i < turns.size(); ++i)
+        text += (turns[i] > turns[i - 1] ? "b" : "r") + frets (from + turns[i]);
+    return text;
 }
 
 } // namespace fretlumen::strings

@@ -8,6 +8,7 @@
 #include "core/MusicTheory.h"
 
 #include <string>
+#include <vector>
 
 namespace fretlumen::strings
 {
@@ -49,9 +50,41 @@ inline constexpr double bendSemitones (int value, double range)
     return range * offset / (offset > 0 ? bendCentre - 1 : bendCentre);
 }
 
-/** The label a guitarist reads beside a bent note: "½" for a semitone, "full" for a whole
-    tone, "1½" for three semitones, otherwise the semitones ("0.3", "4", "-1"); empty for
-    a bend too small to show. */
+//==============================================================================
+// Bends as tab writes them: in frets (semitones), to the nearest quarter tone, which is
+// written as a half fret ("½").
+
+inline constexpr int quarterTonesPerSemitone = 2;
+
+/** The nearest whole number of quarter tones to a bend in semitones. */
+int quarterTones (double semitones);
+
+/** A number of quarter tones in frets: "7", "7½", "½", "-2" (a hyphen: the text tab is ASCII but for the half). */
+std::string frets (int quarterTones);
+
+/** The label a player reads beside a bent marker on the neck: the bend in frets as tab writes
+    them, signed ("+2" a whole tone up, "+1½", "+½" a quarter tone, "−2" a whole tone
+    down, with a minus sign); empty for a bend under a quarter tone. */
 std::string bendLabel (double semitones);
+
+/** A point of a note's bend curve: from `beat` on (quarter notes from the start) the note
+    sounds `semitones` off the pitch of its fret. */
+struct BendPoint
+{
+    double beat = 0.0;
+    double semitones = 0.0;
+};
+
+/** A bend curve as tab writes it, in quarter tones: the bend at the onset, then each point
+    where the bend turns back and the end. A bend moves on to another quarter tone only once it
+    lies `turnMargin` past the one it had, so that a hand's tremor at a step is no new bend.
+    Empty for a curve that never leaves the fret. */
+std::vector<int> bendTurns (const std::vector<BendPoint>& curve);
+inline constexpr double turnMargin = 0.3; // semitones: a quarter tone and a little
+
+/** A fret with its bend as the text tab writes it: "7b9" bent a whole tone up from fret 7,
+    "7b9r7" bent and released, "7pb9r7" struck bent (a pre-bend) and released, "7b7½" a
+    quarter-tone bend, "7r6" a bend below the fret (a whammy bar); "7" without a bend. */
+std::string bentFret (int fret, const std::vector<int>& turns);
 
 } // namespace fretlumen::strings

@@ -284,6 +284,31 @@ Shape::Frets struckFrets (const Column& column, const Tuning& tuning)
     return struck;
 }
 
+StruckBends::StruckBends (const MidiPart& p) : part (p)
+{
+    bends = part.strings &&
+            std::any_of (part.notes.begin(), part.notes.end(), [] (const PartNote& note) { return !note.bend.empty(); });
+}
+
+const std::vector<strings::BendPoint>* StruckBends::curve (const Column& column, size_t string) const
+{
+    if (!bends || string >= column.stringIndices.size())
+        return nullptr;
+    const int index = column.stringIndices[string];
+    const bool struck = std::find (column.startIndices.begin(), column.startIndices.end(), index) !=
+                        column.startIndices.end();
+    if (index < 0 || (size_t)index >= part.notes.size() || !struck)
+        return nullptr;
+    const auto& bend = part.notes[(size_t)index].bend;
+    return bend.empty() ? nullptr : &bend;
+}
+
+std::vector<int> StruckBends::turns (const Column& column, size_t string) const
+{
+    const auto* found = curve (column, string);
+    return found != nullptr ? strings::bendTurns (*found) : std::vector<int>();
+}
+
 std::string decimal (double value, int places)
 {
     char text[64];

@@ -7,6 +7,7 @@
 
 #include "core/Arranger.h"
 #include "core/Instruments.h"
+#include "core/StringChannels.h"
 
 #include <array>
 #include <optional>
@@ -26,6 +27,10 @@ struct PartNote
     double endBeat = 0.0;
     int pitch = 0;
     int string = -1; // in a part from string channels: the string index it was played on
+
+    /** The channel's pitch bend while the note sounds: the bend at its start, then each change;
+        empty when the note never leaves its pitch. Beats as startBeat's. */
+    std::vector<strings::BendPoint> bend;
 };
 
 /** The notes of one MIDI channel within one track, or of a MIDI guitar's string channels
@@ -173,6 +178,28 @@ private:
 /** Where the column's onset lies in quarter notes: where the first note it starts begins (see
     Score.cpp for a column that starts none). */
 double onsetBeat (const Column& column, const MidiPart& part);
+
+/** The bends of a part of string channels' notes, by the column that strikes them: only a
+    MIDI guitar's string channels tell which note a channel's pitch bend moves. */
+class StruckBends final
+{
+public:
+    explicit StruckBends (const MidiPart& part);
+
+    /** The curve of the note the column strikes on that string (index as in Tuning); null when
+        it does not bend, or the column holds the note from before. */
+    const std::vector<strings::BendPoint>* curve (const Column& column, size_t string) const;
+
+    /** curve() as tab writes it (strings::bendTurns), empty when it does not bend. */
+    std::vector<int> turns (const Column& column, size_t string) const;
+
+    /** Some note of the part bends. */
+    bool any() const { return bends; }
+
+private:
+    const MidiPart& part;
+    bool bends = false;
+};
 
 /** The notes a column strikes: the placed notes starting there, or every placed note of a
     re-fretted column. Indexed by string; -1 where the column strikes nothing. */

@@ -47,14 +47,42 @@ struct ColumnPlace
     double beats = 0.0;
 };
 
-std::string jsonColumn (const Column& column, const ColumnPlace& place)
+/** The bend curves of the notes the column strikes, one entry per string from the lowest: null
+    for a string whose note does not bend, else [beat, semitones] where the bend changes, the
+    first at the note's onset; nothing at all when no struck note bends. */
+std::string jsonBends (const Column& column, const StruckBends& bends, const Tuning& tuning)
+{
+    if (!bends.any())
+        return {};
+    const auto struck = struckFrets (column, tuning);
+    std::string entries;
+    bool bent = false;
+    for (size_t s = 0; s < struck.size(); ++s)
+    {
+        const auto* curve = struck[s] >= 0 ? bends.curve (column, s) : nullptr;
+        std::string entry = "null";
+        if (curve != nullptr)
+        {
+            bent = true;
+            entry = "[";
+            for (const auto& point : *curve)
+                entry += std::string (entry.size() > 1 ? "," : "") + "[" + jsonNumber (point.beat) + "," +
+                         jsonNumber (point.semitones) + "]";
+            entry += "]";
+        }
+        entries += (s > 0 ? "," : "") + entry;
+    }
+    return bent ? ",\"bends\":[" + entries + "]" : std::string();
+}
+
+std::string jsonColumn (const Column& column, const ColumnPlace& place, const std::string& bends)
 {
     return "{\"time\":" + jsonNumber (column.time) + ",\"notes\":" + jsonArray (column.notes) +
            ",\"starts\":" + jsonArray (column.starts) + ",\"frets\":" + jsonArray (column.shape.frets) +
            ",\"dropped\":" + jsonArray (column.dropped) + ",\"refretted\":" + (column.refretted ? "true" : "false") +
            ",\"chord\":" + (column.chords.empty() ? std::string ("null") : jsonString (column.chords.front())) +
            ",\"beat\":" + jsonNumber (place.beat) + ",\"bar\":" + std::to_string (place.bar + 1) +
-           ",\"beats\":" + jsonNumber (place.beats) + "}";
+           ",\"beats\":" + jsonNumber (place.beats) + bends + "}";
 }
 /** Each column's onset in quarter notes and bar, and its length: until the next column, the last
     one until the part's last note ends. */
@@ -153,8 +181,9 @@ std::string tabJson (const std::vector<ArrangedPart>& parts, const Timing& timin
                ",\"name\":" + jsonString (part.name) + ",\"shift\":" + std::to_string (part.shift) + ",\"columns\":[";
         const auto& columns = arranged.arrangement.columns;
         const auto places = placesOf (arranged, bars);
+        const StruckBends bends (part);
         for (size_t c = 0; c < columns.size(); ++c)
-            out += (c > 0 ? ",\n" : "\n") + jsonColumn (columns[c], places[c]);
+            out += (c > 0 ? ",\n" : "\n") + jsonColumn (columns[c], places[c], jsonBends (columns[c], bends));
         out += "],\n\"tempo\":" + tempos + ",\"timeSignatures\":" + meters + "}";
         movement += arranged.arrangement.movement;
     }

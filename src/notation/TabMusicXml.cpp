@@ -87,12 +87,14 @@ struct Tone
     int fret = 0;
     int pitch = 0;
     int number = 0; // the string's number as tab counts it, 1 the farthest from the thumb
+    std::vector<int> bend; // strings::bendTurns of the note, empty when it does not bend
 };
 
 /** The part's struck notes, sorted by onset. A note lasts until its end, or until a later column
     no longer holds it on its string (dropped or re-fretted) or strikes that string again. */
 std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, int ticksPerQuarter)
 {
+    const StruckBends bends (*arranged.part);
 
     const auto& columns = arranged.arrangement.columns;
     std::vector<long long> onsets;
@@ -120,8 +122,8 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
             for (size_t later = c + 1; later < columns.size() && onsets[later] < to; ++later)
                 if (columns[later].shape.frets[s] != fret || struck[later][s] >= 0)
                     to = onsets[later];
-            tones.push_back (
-                { onsets[c], std::max (to, onsets[c] + 1), (int)s, fret, pitch, (int)(tuning.size() - s) });
+            tones.push_back ({ onsets[c], std::max (to, onsets[c] + 1), (int)s, fret, pitch,
+                               (int)(tuning.size() - s), bends.turns (columns[c], s) });
         }
     return tones;
 }
@@ -210,6 +212,26 @@ std::string typeXml (const NoteValue& value, const Ratio& ratio)
     return xml;
 }
 
+/** A note's bend as MusicXML writes it: a <bend> for each stretch of the curve, its alter the
+    semitones it moves by; a pre-bend for a note struck bent, a release for a way back down to
+    the fret, and a whammy bar for any stretch below the fret, which a finger cannot bend. */
+std::string bendXml (const std::vector<int>& turns)
+{
+    const auto bend = [] (int from, int to, bool pre)
+    {
+        const bool bar = from < 0 || to < 0;
+        return "<bend><bend-alter>" + decimal ((double)(to - from) / strings::quarterTonesPerSemitone, 1) + "</bend-alter>" +
+               (pre ? "<pre-bend/>" : (to < from && !bar ? "<release/>" : "")) + (bar ? "<with-bar/>" : "") +
+               "</bend>";
+    };
+    std::string xml;
+    if (!turns.empty() && turns.front() != 0)
+        xml += bend (0, turns.front(), true);
+    for (size_t i = 1; i < turns.size(); ++i)
+        xml += bend (turns[i - 1], turns[i], false);
+    return xml;
+}
+
 /** One stretch of a voice with the same notes sounding (none: a rest), inside one tuplet or none. */
 struct Slice
 {
@@ -279,7 +301,8 @@ void sliceXml (Texts& out, const Slice& slice, int voice, int ticksPerQuarter)
                                  "<notations>" + (tiedBefore ? "<tied type=\"stop\"/>" : "") +
                                  (tiedAfter ? "<tied type=\"start\"/>" : "") + (n == 0 ? tuplet : "") +
                                  "<technical><string>" + std::to_string (tone.number) + "</string><fret>" +
-                                 std::to_string (tone.fret) + "</fret></technical></notations></note>\n" });
+                                 std::to_string (tone.fret) + "</fret>" + (tiedBefore ? "" : bendXml (tone.bend)) +
+                                 "</technical></notations></note>\n" });
         }
         at += ticks;
     }

@@ -21,6 +21,28 @@ constexpr int middleCOctave = 4;
 // Names on one line keep two spaces between them, as the names themselves hold single spaces.
 constexpr size_t nameGap = 2;
 
+// A bend's half fret ("½", two bytes of UTF-8) takes one column: the layout counts it as this
+// one byte, which the written systems turn back into the half.
+const std::string halfFret = "\xc2\xbd";
+constexpr char halfColumn = '\x01';
+
+/** A string's token laid out one byte a column. */
+std::string columnText (std::string token)
+{
+    for (auto at = token.find (halfFret); at != std::string::npos; at = token.find (halfFret, at))
+        token.replace (at, halfFret.size(), 1, halfColumn);
+    return token;
+}
+
+std::string writtenText (std::string line)
+{
+    for (auto at = line.find (halfColumn); at != std::string::npos; at = line.find (halfColumn, at))
+        line.replace (at, 1, halfFret);
+    return line;
+}
+
+using Tokens = std::array<std::string, maxStrings>;
+
 /** A stretch of tab between two breaks: two lines of chord names (a name goes on the second
     line where the first has no room for it) and a line per string, lowest string first, all
     of one width. */
@@ -91,15 +113,12 @@ public:
             closedSegment (emptyBarWidth);
     }
 
-    void column (const Shape::Frets& struck, const std::string& chord)
+    /** A column of one token per string, laid out one byte a column (empty: not struck). */
+    void column (const Tokens& tokens, const std::string& chord)
     {
-        std::array<std::string, maxStrings> tokens;
         size_t width = 1;
         for (size_t s = 0; s < lines; ++s)
-        {
-            tokens[s] = struck[s] >= 0 ? std::to_string (struck[s]) : std::string();
             width = std::max (width, tokens[s].size());
-        }
 
         // A bar too wide for one system goes on in a new segment, without a bar line between.
         const bool full = barOpen && !fits (segments.back(), width, chord);
@@ -206,6 +225,7 @@ void noteDrops (std::vector<std::string>& drops, const Column& column, const Col
 std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, const Tuning& tuning,
                              std::vector<std::string>& drops)
 {
+    const StruckBends bends (*arranged.part);
     PartLayout layout (tuning.size());
     long long bar = -1;
     std::string lastChord;
@@ -229,11 +249,16 @@ std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, 
             bar = columnBar;
         }
 
+        Tokens tokens;
+        for (size_t s = 0; s < struck.size(); ++s)
+            if (struck[s] >= 0)
+                tokens[s] = columnText (strings::bentFret (struck[s], bends.turns (column, s)));
+
         const std::string chord = column.chords.empty() ? std::string() : column.chords.front();
         const bool changed = !chord.empty() && chord != lastChord;
         if (!chord.empty())
             lastChord = chord;
-        layout.column (struck, changed ? chord : std::string());
+        layout.column (tokens, changed ? chord : std::string());
     }
     if (bar >= 0)
         layout.endBar();
@@ -277,7 +302,7 @@ void writeSystems (std::string& out, const std::vector<Segment>& segments, const
                 out += text + "\n";
         }
         for (size_t s = lines.size(); s-- > 0;)
-            out += lines[s] + "\n";
+            out += writtenText (lines[s]) + "\n";
         out += "\n";
         first = last + 1;
     }

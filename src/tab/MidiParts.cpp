@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 
 namespace fretlumen::tab
@@ -117,7 +118,7 @@ private:
         auto& start = open[index (channel, pitch)];
         if (!start)
             return;
-        notes[channel].push_back ({ start->seconds, when.seconds, start->tick, when.tick, pitch });
+        notes[channel].push_back ({ start->seconds, when.seconds, start->tick, when.tick, pitch, -1, {} });
         start.reset();
     }
 
@@ -125,6 +126,49 @@ private:
 
     std::array<std::optional<When>, numChannels * numNotes> open{};
     std::array<std::optional<double>, numChannels * numNotes> strayOff{}; // the tick of a Note Off of a silent pitch
+};
+
+/** Each channel's pitch bend over a track, in semitones on the channel's bend range, as the
+    note tracker reads the controllers that set it. */
+class ChannelBends final
+{
+public:
+    void read (const juce::MidiMessage& message, double tick, double beat)
+    {
+        const int channel = message.getChannel();
+        feed (tracker, message.getRawData(), message.getRawDataSize(), 0.0);
+        const double now = tracker.voices[(size_t)(channel - 1)].bend;
+        auto& changes = bends[(size_t)(channel - 1)];
+        // Exact on purpose: the bend either moved or did not.
+        if (!std::equal_to<double>{}(now, changes.empty() ? 0.0 : changes.back().point.semitones))
+            changes.push_back ({ tick, { beat, now } });
+    }
+
+    /** A note's bend curve from its start (at startBeat) until its end (ticks in the beat
+        fields): the bend in force at its start (a bend at that very tick too), then each change
+        while it sounds; empty when it stays at rest. */
+    std::vector<strings::BendPoint> curveOf (int channel, const PartNote& note, double startBeat) const
+    {
+        const auto& changes = bends[(size_t)(channel - 1)];
+        auto at = std::upper_bound (changes.begin(), changes.end(), note.startBeat,
+                                    [] (double tick, const Change& change) { return tick < change.tick; });
+        std::vector<strings::BendPoint> curve{ { startBeat, at == changes.begin() ? 0.0 : std::prev (at)->point.semitones } };
+        for (; at != changes.end() && at->tick < note.endBeat; ++at)
+            curve.push_back (at->point);
+        const bool bends = std::any_of (curve.begin(), curve.end(),
+                                        [] (const strings::BendPoint& point) { return !std::equal_to<double>{}(point.semitones, 0.0); });
+        return bends ? curve : std::vector<strings::BendPoint>();
+    }
+
+private:
+    struct Change
+    {
+        double tick;
+        strings::BendPoint point;
+    };
+
+    NoteTracker tracker;
+    std::array<std::vector<Change>, numChannels> bends; // by tick
 };
 
 /** The code points of strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF),
@@ -242,6 +286,7 @@ Score scoreOf (const juce::MidiFile& file, int format)
     {
         const juce::MidiMessageSequence& track = *timed.getTrack (t);
         NotePairing pairing;
+        ChannelBends bends;
         When last;
 
         for (int i = 0; i < track.getNumEvents(); ++i)
@@ -257,6 +302,8 @@ Score scoreOf (const juce::MidiFile& file, int format)
                 pairing.noteOn (message.getChannel(), message.getNoteNumber(), when);
             else if (message.isNoteOff() && validNote)
                 pairing.noteOff (message.getChannel(), message.getNoteNumber(), when);
+            else if (message.isPitchWheel() || message.isController())
+                bends.read (message, when.tick, beatOf (when));
             else if (const auto meter = meterOf (message, beatOf (when)))
                 meters.emplace_back (when.tick, *meter);
             else if (const auto tempo = quartersPerMinuteOf (message); tempo && !smpte)
@@ -269,7 +316,9 @@ Score scoreOf (const juce::MidiFile& file, int format)
         {
             for (auto& note : notes)
             {
-                note.startBeat = beatOf ({ note.startBeat, note.start });
+                const double startBeat = beatOf ({ note.startBeat, note.start });
+                note.bend = bends.curveOf (channel, note, startBeat);
+                note.startBeat = startBeat;
                 note.endBeat = beatOf ({ note.endBeat, note.end });
             }
             score.parts.push_back ({ t + 1, channel, name, std::move (notes) });
