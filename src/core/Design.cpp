@@ -20,3 +20,76 @@ std::pair<int, int> fretlumen::design::keyboardRange (const std::vector<int>& he
     // ...or, when the held notes do not fit that, whole octaves from the lowest to the highest.
     return { 12 * (a / 12), std::min (12 * (b / 12) + 11, highestNote) };
 }
+
+namespace fretlumen::design
+{
+
+BentPlace bentPlace (const NeckView& view, int fret, double semitones)
+{
+    const float x = view.bentX (fret, semitones);
+    if (outsideView (view.fretX (fret)))
+        return { x, false };
+
+    const double target = fret + semitones;
+    const int last = view.first + view.span - 1;
+    if (target < 0.0 || (outsideView (x) && semitones < 0.0))
+        return { view.fretX (fret == 0 || target <= 0.0 ? 0 : view.first), true };
+    if (target > last || outsideView (x))
+        return { view.fretX (target > last ? last : 0), true };
+    return { x, false };
+}
+
+LabelPlace bendLabelPlace (const NeckView& view, float x, float y)
+{
+    const float r = view.markerRadius();
+    const float top = y - r - 14.0f;
+    const auto inside = [] (const Rect& box) { return box.x >= board.x && box.right() <= board.right(); };
+
+    // The corner of the box touches the marker's ring on the side it reads from.
+    const Rect right{ x + r - 4.0f, top, bendLabelWidth, bendLabelHeight };
+    if (inside (right))
+        return { right, false };
+    const Rect left{ x - r + 4.0f - bendLabelWidth, top, bendLabelWidth, bendLabelHeight };
+    if (inside (left))
+        return { left, true };
+
+    // Beside the nut (either hand): against the board's edge next to it.
+    static constexpr float nutGap = 6;
+    const bool nutLeft = x < board.x + board.w / 2;
+    return nutLeft ? LabelPlace{ { board.x + nutGap, top, bendLabelWidth, bendLabelHeight }, false }
+                   : LabelPlace{ { board.right() - nutGap - bendLabelWidth, top, bendLabelWidth, bendLabelHeight },
+                                 true };
+}
+
+std::vector<size_t> drawnOnce (const std::vector<MarkerSpot>& spots)
+{
+    // Closer than this is one spot: a marker drawn there covers the other's label.
+    static constexpr float sameSpot = 0.5f;
+
+    std::vector<size_t> order (spots.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort (order.begin(), order.end(),
+               [&spots] (size_t a, size_t b)
+               { return spots[a].string != spots[b].string ? spots[a].string < spots[b].string : spots[a].x < spots[b].x; });
+
+    std::vector<size_t> drawn;
+    for (size_t first = 0; first < order.size();)
+    {
+        size_t best = order[first], next = first + 1;
+        for (; next < order.size() && spots[order[next]].string == spots[best].string &&
+               spots[order[next]].x - spots[order[next - 1]].x < sameSpot;
+             ++next)
+        {
+            const auto& candidate = spots[order[next]];
+            if (candidate.level > spots[best].level || (!(candidate.level < spots[best].level) && order[next] > best))
+                best = order[next];
+        }
+        drawn.push_back (best);
+        first = next;
+    }
+    std::sort (drawn.begin(), drawn.end());
+    return drawn;
+}
+
+} // namespace fretlumen::design

@@ -199,6 +199,49 @@ struct NeckView
 };
 
 //==============================================================================
+// A string channel's bent marker and its bend label.
+
+/** Where a string's marker is drawn: its x, and whether the bend carried it past what the
+    view shows, so that it is held at the nut (the open column) or at the last fret shown. */
+struct BentPlace
+{
+    float x = offView;
+    bool held = false;
+};
+
+/** A note played at a fret and bent by some semitones: where bentX() puts it while that lies
+    in the view, else at the end of the view it was bent towards: the open column below, or the
+    lowest fret shown when the view starts past the nut and the note is fretted; the last fret
+    shown above. A note whose fret the view does not show stays where bentX() puts it. */
+BentPlace bentPlace (const NeckView& view, int fret, double semitones);
+
+/** A bend label's box above a marker and which side it reads from. */
+struct LabelPlace
+{
+    Rect box;
+    bool fromRight = false; // set the text against the box's right edge
+};
+
+inline constexpr float bendLabelWidth = 56, bendLabelHeight = 16;
+
+/** Where a bend label goes beside a marker at x on a string at y: up and to the right of it,
+    or to the left where that runs off the board, or against the board's edge beside the nut for
+    a marker beside it; always inside the board. */
+LabelPlace bendLabelPlace (const NeckView& view, float x, float y);
+
+/** A marker to draw on one string at x, at a brightness. */
+struct MarkerSpot
+{
+    int string = 0;
+    float x = 0;
+    float level = 0;
+};
+
+/** Of markers that land on one spot (one string, the same x) the one to draw: the brightest,
+    the later of equals (it is drawn on top). The indices of those drawn, in the given order. */
+std::vector<size_t> drawnOnce (const std::vector<MarkerSpot>& spots);
+
+//==============================================================================
 // The keyboard strip.
 inline constexpr float keyboardLeft = 34, keyboardWidth = 1052;
 inline constexpr float whiteKeyTop = 663, whiteKeyHeight = 29;

@@ -150,11 +150,6 @@ void Neck::strings (const PaintFrame& f) const
     }
 }
 
-void Neck::marker (const PaintFrame& f, Position p, float level) const
-{
-    markerAt (f, f.settings.view.fretX (p.fret), p.string, f.noteName (p.note), level);
-}
-
 void Neck::markerAt (const PaintFrame& f, float x, int string, const juce::String& label, float level,
                      bool labelAlways) const
 {
@@ -184,39 +179,32 @@ void Neck::markerAt (const PaintFrame& f, float x, int string, const juce::Strin
               cream.withAlpha (level), centred);
 }
 
-void Neck::playedStrings (const PaintFrame& f) const
+namespace
 {
-    const auto& view = f.settings.view;
-
-    for (int s = 0; s < f.strings(); ++s)
-    {
-        const auto p = f.model.playedString (s, f.now);
-
-        if (p.note < 0 || p.level <= 0.0f)
-            continue;
-
-        // A fret off the neck is marked at the end of its string with its number.
-        if (!isFret (p.fret))
-        {
-            markerAt (f, view.endOfString (p.fret), s, juce::String (p.fret), p.level, true);
-            continue;
-        }
-
-        const float x = view.bentX (p.fret, p.bend);
-        markerAt (f, x, s, f.noteName (p.note), p.level);
-
-        if (const auto bent = strings::bendLabel (p.bend); !bent.empty() && !design::outsideView (x))
-        {
-            const float r = view.markerRadius();
-            text (f.g, juce::String::fromUTF8 (bent.c_str()), x + r - 4.0f,
-                  design::stringY (s, f.strings()) - r - 14.0f, 40, 16, 11, amber.withAlpha (p.level), centredLeft);
-        }
-    }
-}
+/** A marker of the pass: drawn once all are known, so that markers on one spot are drawn once. */
+struct Mark
+{
+    design::MarkerSpot spot;
+    juce::String label;
+    bool labelAlways = false;
+    std::string bend; // the bend label of a string channel's bent note
+};
+} // namespace
 
 void Neck::markers (const PaintFrame& f) const
 {
     const auto& model = f.model;
+    const auto& view = f.settings.view;
+    std::vector<Mark> marks;
+
+    const auto mark = [&] (float x, int string, const juce::String& label, float level, bool labelAlways = false,
+                           std::string bend = {})
+    {
+        if (level > 0.0f && !design::outsideView (x))
+            marks.push_back ({ { string, x, level }, label, labelAlways, std::move (bend) });
+    };
+    const auto position = [&] (Position p, float level)
+    { mark (view.fretX (p.fret), p.string, f.noteName (p.note), level); };
 
     // Without a voicing to show, every pitch is drawn at every place, fading ones included.
     if (model.showsEveryPosition())
@@ -229,20 +217,50 @@ void Neck::markers (const PaintFrame& f) const
                 continue;
 
             for (const auto& p : positions (n, f.settings.tuning))
-                marker (f, p, level);
+                position (p, level);
         }
     }
     else
     {
         for (const auto& trail : model.trails())
-            marker (f, trail.position, design::fadeLevel (f.now, trail.releasedAt));
+            position (trail.position, design::fadeLevel (f.now, trail.releasedAt));
 
         for (const auto& p : model.shown())
-            marker (f, p, 1.0f);
+            position (p, 1.0f);
     }
 
-    // The string channels' notes where they were played, over any keyboard input.
-    playedStrings (f);
+    // The string channels' notes where they were played, moved by their bends, over any keyboard input.
+    for (int s = 0; s < f.strings(); ++s)
+    {
+        const auto p = model.playedString (s, f.now);
+
+        if (p.note < 0 || p.level <= 0.0f)
+            continue;
+
+        // A fret off the neck is marked at the end of its string with its number.
+        if (!isFret (p.fret))
+            mark (view.endOfString (p.fret), s, juce::String (p.fret), p.level, true);
+        else
+            mark (design::bentPlace (view, p.fret, p.bend).x, s, f.noteName (p.note), p.level, false,
+                  strings::bendLabel (p.bend));
+    }
+
+    std::vector<design::MarkerSpot> spots;
+    for (const auto& m : marks)
+        spots.push_back (m.spot);
+
+    for (const size_t i : design::drawnOnce (spots))
+    {
+        const Mark& m = marks[i];
+        markerAt (f, m.spot.x, m.spot.string, m.label, m.spot.level, m.labelAlways);
+
+        if (!m.bend.empty())
+        {
+            const auto place = design::bendLabelPlace (view, m.spot.x, design::stringY (m.spot.string, f.strings()));
+            text (f.g, juce::String::fromUTF8 (m.bend.c_str()), place.box.x, place.box.y, place.box.w, place.box.h, 11,
+                  amber.withAlpha (m.spot.level), place.fromRight ? centredRight : centredLeft);
+        }
+    }
 }
 
 void Neck::mutedStrings (const PaintFrame& f) const

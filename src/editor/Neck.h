@@ -69,12 +69,9 @@ private:
     void visibility (const PaintFrame&) const;
     void offViewMarks (const PaintFrame&) const;
 
-    void marker (const PaintFrame&, Position p, float level) const;
     /** A marker with its label, shown with the note labels or, labelAlways, in any case. */
     void markerAt (const PaintFrame&, float x, int string, const juce::String& label, float level,
                    bool labelAlways = false) const;
-    /** The string channels' notes at their strings and frets, moved by their bends. */
-    void playedStrings (const PaintFrame&) const;
 
     EditorHost& host;
     CaptionLink outsideLink; // over "N positions outside this view": brings the voicing into view
