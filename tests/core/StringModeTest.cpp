@@ -1,3 +1,4 @@
+#include "core/Design.h"
 #include "core/NoteTracker.h"
 #include "core/StringChannels.h"
 #include "core/StringTab.h"
@@ -242,6 +243,15 @@ TEST (StringMode, pitchBendMovesByTheChannelsRange)
           with (range (0), { control (1, 99, 0), control (1, 98, 0), control (1, 6, 12), bend (1, 16383) }), 0.0 },
         { "the range is per channel", with (range (12), { bend (2, 16383) }), 0.0 },
         { "reset all controllers centres the bend", { bend (1, 16383), control (1, 121, 0) }, 0.0 },
+        { "data increment steps the range by a cent",
+          with (range (2), { control (1, 96, 0), control (1, 96, 127), bend (1, 16383) }), 2.02 },
+        { "data decrement carries into the semitones",
+          with (range (2), { control (1, 97, 0), bend (1, 16383) }), 1.99 },
+        { "a decrement stops at no range", with (range (0), { control (1, 97, 0), bend (1, 16383) }), 0.0 },
+        { "an increment stops at the top of both bytes",
+          with (range (127), { control (1, 38, 99), control (1, 96, 0), bend (1, 16383) }), 127.99 },
+        { "increments for another parameter leave the range",
+          { control (1, 101, 0), control (1, 100, 1), control (1, 96, 0), bend (1, 16383) }, 2.0 },
     };
 
     for (const auto& c : cases)
@@ -268,7 +278,7 @@ TEST (StringMode, rangeAndBendOutliveAClearButNotASystemReset)
     EXPECT_DOUBLE_EQ (t.voices[0].bend, 2.0);
 }
 
-TEST (StringMode, bendLabels)
+TEST (StringMode, bendLabelsAreFretsAsTabWritesThemToTheNearestQuarterTone)
 {
     struct Case
     {
@@ -276,13 +286,108 @@ TEST (StringMode, bendLabels)
         const char* label;
     };
     const Case cases[] = {
-        { 0.0, "" },     { 0.05, "" },          { 1.0, "\xc2\xbd" }, { 0.97, "\xc2\xbd" },
-        { 2.0, "full" }, { 3.0, "1\xc2\xbd" },  { 0.5, "0.5" },      { 4.0, "4" },
-        { 2.5, "2.5" },  { -1.0, "-\xc2\xbd" }, { -0.3, "-0.3" },
+        { 0.0, "" },   { 0.2, "" },   { 0.3, "+\xc2\xbd" }, { 1.0, "+1" },           { 0.97, "+1" },
+        { 2.0, "+2" }, { 1.5, "+1\xc2\xbd" },           { -2.0, "\xe2\x88\x92" "2" },
+        { -19.8, "\xe2\x88\x92" "20" },                { -56.4, "\xe2\x88\x92" "56\xc2\xbd" },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (fretlumen::strings::bendLabel (c.semitones), c.label) << c.semitones;
+}
+
+TEST (StringMode, aBendIsWrittenOnItsFretAsTabWritesIt)
+{
+    using fretlumen::strings::BendPoint;
+    struct Case
+    {
+        const char* name;
+        std::vector<double> curve; // semitones, a point a beat apart from the onset
+        const char* text;
+    };
+    const Case cases[] = {
+        { "no bend", {}, "7" },
+        { "a whole tone, in steps", { 0.0, 0.7, 1.4, 2.0 }, "7b9" },
+        { "bent and released", { 0.0, 1.0, 2.0, 2.0, 1.0, 0.0 }, "7b9r7" },
+        { "a semitone", { 0.0, 1.0 }, "7b8" },
+        { "a quarter tone", { 0.0, 0.5 }, "7b7\xc2\xbd" },
+        { "a bend and a half", { 0.0, 3.0 }, "7b10" },
+        { "three quarter tones, released half way", { 0.0, 1.5, 0.5 }, "7b8\xc2\xbdr7\xc2\xbd" },
+        { "struck bent and released", { 2.0, 0.0 }, "7pb9r7" },
+        { "struck bent and held", { 2.0, 2.0 }, "7pb9" },
+        { "bent twice", { 0.0, 2.0, 0.0, 2.0, 0.0 }, "7b9r7b9r7" },
+        { "below the fret, a whammy bar", { 0.0, -1.0, 0.0 }, "7r6b7" },
+        { "a tremor at a step is no new bend", { 0.0, 2.0, 1.8, 2.1, 1.75, 2.0 }, "7b9" },
+        { "a tremor round the fret is no bend", { 0.0, 0.2, -0.2, 0.1 }, "7" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<BendPoint> curve;
+        for (size_t i = 0; i < c.curve.size(); ++i)
+            curve.push_back ({ (double)i, c.curve[i] });
+        EXPECT_EQ (fretlumen::strings::bentFret (7, fretlumen::strings::bendTurns (curve)), c.text);
+    }
+}
+
+TEST (StringMode, aBentMarkerStaysOnTheNeckAndItsLabelInsideTheBoard)
+{
+    namespace design = fretlumen::design;
+    const auto view = design::NeckView::of (false, 1, false);
+    const auto fromFive = design::NeckView::of (false, 5, false);
+    struct Case
+    {
+        const char* name;
+        design::NeckView view;
+        int fret;
+        double semitones;
+        float x;
+        bool held;
+    };
+    const Case cases[] = {
+        { "a bend within the view", view, 7, 2.0, view.fretX (9), false },
+        { "past the nut", view, 7, -19.8, view.fretX (0), true },
+        { "an open string bent down", view, 0, -2.0, view.fretX (0), true },
+        { "past the last fret", view, 7, 24.0, view.fretX (12), true },
+        { "below a view from fret 5", fromFive, 7, -4.0, fromFive.fretX (5), true },
+        { "below the open string in a view from fret 5", fromFive, 7, -9.0, fromFive.fretX (0), true },
+        { "an open string bent into the frets a view from 5 hides", fromFive, 0, 2.0, fromFive.fretX (0), true },
+        { "a fret the view hides stays hidden", fromFive, 2, 0.0, design::offView, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto place = design::bentPlace (c.view, c.fret, c.semitones);
+        EXPECT_FLOAT_EQ (place.x, c.x);
+        EXPECT_EQ (place.held, c.held);
+    }
+
+    // The label reads from the marker's right where it fits, else from its left, else from the nut.
+    const float y = design::stringY (3);
+    const auto inside = [] (const design::Rect& box)
+    { return box.x >= design::board.x && box.right() <= design::board.right(); };
+    for (const auto& v : { view, design::NeckView::of (true, 1, false), design::NeckView::of (false, 1, true) })
+        for (int fret = 0; fret <= v.first + v.span - 1; ++fret)
+        {
+            const auto label = design::bendLabelPlace (v, v.fretX (fret), y);
+            EXPECT_TRUE (inside (label.box)) << "fret " << fret << (v.mirrored ? " left-handed" : "");
+        }
+    const auto middle = design::bendLabelPlace (view, view.fretX (7), y);
+    EXPECT_FLOAT_EQ (middle.box.x, view.fretX (7) + view.markerRadius() - 4.0f) << "where it always was";
+    EXPECT_FALSE (middle.fromRight);
+    EXPECT_TRUE (design::bendLabelPlace (view, view.fretX (12), y).fromRight);
+}
+
+TEST (StringMode, markersOnOneSpotAreDrawnOnceTheBrightestOrTheLaterOfEquals)
+{
+    using fretlumen::design::MarkerSpot;
+    const std::vector<MarkerSpot> spots = {
+        { 3, 100.0f, 1.0f }, { 3, 100.2f, 1.0f }, // one spot: the later is drawn
+        { 2, 100.0f, 1.0f },                      // another string
+        { 3, 300.0f, 1.0f }, { 3, 300.0f, 0.4f }, // a fading one under a held one
+        { 3, 320.0f, 0.5f },                      // beside it, not on it
+    };
+    EXPECT_EQ (fretlumen::design::drawnOnce (spots), (std::vector<size_t>{ 1, 2, 3, 5 }));
 }
 
 TEST (StringTab, notesStayOnTheirStringsAndAStringSoundsOneNoteAtATime)

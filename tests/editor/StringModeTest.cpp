@@ -262,3 +262,46 @@ TEST_F (StringModeTest, theControlSetsTheParameterAndSaysWhichChannels)
     EXPECT_EQ (box.getText(), juce::String::fromUTF8 ("String channels 3\xe2\x80\x93"
                                                       "8"));
 }
+
+TEST_F (StringModeTest, aMarkerBentPastTheNeckStaysAtItsEndWithItsTrueBendInsideTheBoard)
+{
+    processor.set ("labels", 0.0f);
+    strings (1);
+    hold ({ { 3, 62 } }); // D4 at fret 7 of the G string (index 3)
+    const float y = design::stringY (3);
+    const auto amberIn = [] (const juce::Image& image, const design::Rect& r)
+    { return countNear (image, juce::Rectangle<float> (r.x, r.y, r.w, r.h).toNearestInt(), fretlumen::amber); };
+
+    // A range of 24 semitones: the bottom of the wheel bends fret 7 two octaves down, past the nut.
+    send ({ juce::MidiMessage::controllerEvent (3, 101, 0), juce::MidiMessage::controllerEvent (3, 100, 0),
+            juce::MidiMessage::controllerEvent (3, 6, 24), juce::MidiMessage::pitchWheel (3, 0) });
+    auto image = picture();
+    EXPECT_TRUE (markerAt (image, fretX (0), 3));
+    EXPECT_GT (amberIn (image, design::bendLabelPlace (A::neckView (*editor), fretX (0), y).box), 0)
+        << "the bend beside the nut, inside the board";
+    EXPECT_EQ (amberIn (image, { 90, y - 31, 18, 14 }), 0) << "no label runs into the nut";
+
+    // The top of the wheel: 24 semitones up from fret 7, past the last fret of the view.
+    send ({ juce::MidiMessage::pitchWheel (3, 16383) });
+    image = picture();
+    EXPECT_TRUE (markerAt (image, fretX (12), 3));
+    EXPECT_GT (amberIn (image, design::bendLabelPlace (A::neckView (*editor), fretX (12), y).box), 0);
+    EXPECT_EQ (amberIn (image, { design::board.right() + 1, y - 31, 60, 16 }), 0) << "nothing past the board";
+}
+
+TEST_F (StringModeTest, aKeyboardNoteAndAStringOnOneSpotAreDrawnOnce)
+{
+    processor.set ("labels", 1.0f);
+    processor.set ("view", 1.0f); // every position: the keyboard's D4 at fret 7 of the G string too
+    strings (1);
+    hold ({ { 3, 62 } });
+    const juce::Rectangle<int> spot ((int)fretX (7) - 32, (int)design::stringY (3) - 32, 64, 64);
+    const juce::Rectangle<int> elsewhere ((int)fretX (3) - 32, (int)design::stringY (4) - 32, 64, 64);
+    const auto alone = picture();
+
+    hold ({ { 16, 62 } }); // the same D4 from a keyboard on channel 16
+    const auto both = picture();
+    EXPECT_GT (differingPixels (alone.getClippedImage (elsewhere), both.getClippedImage (elsewhere)), 0)
+        << "the keyboard's D4 at fret 3 of the B string";
+    EXPECT_EQ (differingPixels (alone.getClippedImage (spot), both.getClippedImage (spot)), 0) << "one marker, one label";
+}
