@@ -56,9 +56,9 @@ LabelPlace bendLabelPlace (const NeckView& view, float x, float y)
     // Beside the nut (either hand): against the board's edge next to it.
     static constexpr float nutGap = 6;
     const bool nutLeft = x < board.x + board.w / 2;
-    return nutLeft ? LabelPlace{ { board.x + nutGap, top, bendLabelWidth, bendLabelHeight }, false }
-                   : LabelPlace{ { board.right() - nutGap - bendLabelWidth, top, bendLabelWidth, bendLabelHeight },
-                                 true };
+    return nutLeft
+               ? LabelPlace{ { board.x + nutGap, top, bendLabelWidth, bendLabelHeight }, false }
+               : LabelPlace{ { board.right() - nutGap - bendLabelWidth, top, bendLabelWidth, bendLabelHeight }, true };
 }
 
 std::vector<size_t> drawnOnce (const std::vector<MarkerSpot>& spots)
@@ -70,8 +70,10 @@ std::vector<size_t> drawnOnce (const std::vector<MarkerSpot>& spots)
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::sort (order.begin(), order.end(),
-               [&spots] (size_t a, size_t b)
-               { return spots[a].string != spots[b].string ? spots[a].string < spots[b].string : spots[a].x < spots[b].x; });
+               [&spots] (size_t a, size_t b) {
+                   return spots[a].string != spots[b].string ? spots[a].string < spots[b].string
+                                                             : spots[a].x < spots[b].x;
+               });
 
     std::vector<size_t> drawn;
     for (size_t first = 0; first < order.size();)

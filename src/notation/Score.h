@@ -30,7 +30,7 @@ struct PartNote
 
     /** The channel's pitch bend while the note sounds: the bend at its start, then each change;
         empty when the note never leaves its pitch. Beats as startBeat's. */
-    std::vector<strings::BendPoint> bend;
+    std::vector<strings::BendPoint> bend{};
 };
 
 /** The notes of one MIDI channel within one track, or of a MIDI guitar's string channels

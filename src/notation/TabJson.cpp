@@ -50,16 +50,15 @@ struct ColumnPlace
 /** The bend curves of the notes the column strikes, one entry per string from the lowest: null
     for a string whose note does not bend, else [beat, semitones] where the bend changes, the
     first at the note's onset; nothing at all when no struck note bends. */
-std::string jsonBends (const Column& column, const StruckBends& bends, const Tuning& tuning)
+std::string jsonBends (const Column& column, const StruckBends& bends)
 {
     if (!bends.any())
         return {};
-    const auto struck = struckFrets (column, tuning);
     std::string entries;
     bool bent = false;
-    for (size_t s = 0; s < struck.size(); ++s)
+    for (size_t s = 0; s < column.shape.frets.size(); ++s)
     {
-        const auto* curve = struck[s] >= 0 ? bends.curve (column, s) : nullptr;
+        const auto* curve = bends.curve (column, s);
         std::string entry = "null";
         if (curve != nullptr)
         {

@@ -220,9 +220,9 @@ std::string bendXml (const std::vector<int>& turns)
     const auto bend = [] (int from, int to, bool pre)
     {
         const bool bar = from < 0 || to < 0;
-        return "<bend><bend-alter>" + decimal ((double)(to - from) / strings::quarterTonesPerSemitone, 1) + "</bend-alter>" +
-               (pre ? "<pre-bend/>" : (to < from && !bar ? "<release/>" : "")) + (bar ? "<with-bar/>" : "") +
-               "</bend>";
+        return "<bend><bend-alter>" + decimal ((double)(to - from) / strings::quarterTonesPerSemitone, 1) +
+               "</bend-alter>" + (pre ? "<pre-bend/>" : (to < from && !bar ? "<release/>" : "")) +
+               (bar ? "<with-bar/>" : "") + "</bend>";
     };
     std::string xml;
     if (!turns.empty() && turns.front() != 0)
@@ -294,15 +294,14 @@ void sliceXml (Texts& out, const Slice& slice, int voice, int ticksPerQuarter)
             const Tone& tone = *slice.tones[n];
             const bool tiedBefore = at > tone.from;
             const bool tiedAfter = at + ticks < tone.to;
-            out.push_back ({ std::string ("<note>") + (n > 0 ? "<chord/>" : "") + pitchXml (tone.pitch) + "<duration>",
-                             ticks,
-                             std::string ("</duration>") + (tiedBefore ? "<tie type=\"stop\"/>" : "") +
-                                 (tiedAfter ? "<tie type=\"start\"/>" : "") + voiceXml + typeXml (value, slice.ratio) +
-                                 "<notations>" + (tiedBefore ? "<tied type=\"stop\"/>" : "") +
-                                 (tiedAfter ? "<tied type=\"start\"/>" : "") + (n == 0 ? tuplet : "") +
-                                 "<technical><string>" + std::to_string (tone.number) + "</string><fret>" +
-                                 std::to_string (tone.fret) + "</fret>" + (tiedBefore ? "" : bendXml (tone.bend)) +
-                                 "</technical></notations></note>\n" });
+            out.push_back (
+                { std::string ("<note>") + (n > 0 ? "<chord/>" : "") + pitchXml (tone.pitch) + "<duration>", ticks,
+                  std::string ("</duration>") + (tiedBefore ? "<tie type=\"stop\"/>" : "") +
+                      (tiedAfter ? "<tie type=\"start\"/>" : "") + voiceXml + typeXml (value, slice.ratio) +
+                      "<notations>" + (tiedBefore ? "<tied type=\"stop\"/>" : "") +
+                      (tiedAfter ? "<tied type=\"start\"/>" : "") + (n == 0 ? tuplet : "") + "<technical><string>" +
+                      std::to_string (tone.number) + "</string><fret>" + std::to_string (tone.fret) + "</fret>" +
+                      (tiedBefore ? "" : bendXml (tone.bend)) + "</technical></notations></note>\n" });
         }
         at += ticks;
     }

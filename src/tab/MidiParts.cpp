@@ -118,7 +118,7 @@ private:
         auto& start = open[index (channel, pitch)];
         if (!start)
             return;
-        notes[channel].push_back ({ start->seconds, when.seconds, start->tick, when.tick, pitch, -1, {} });
+        notes[channel].push_back ({ start->seconds, when.seconds, start->tick, when.tick, pitch });
         start.reset();
     }
 
@@ -152,11 +152,13 @@ public:
         const auto& changes = bends[(size_t)(channel - 1)];
         auto at = std::upper_bound (changes.begin(), changes.end(), note.startBeat,
                                     [] (double tick, const Change& change) { return tick < change.tick; });
-        std::vector<strings::BendPoint> curve{ { startBeat, at == changes.begin() ? 0.0 : std::prev (at)->point.semitones } };
+        std::vector<strings::BendPoint> curve{ { startBeat,
+                                                 at == changes.begin() ? 0.0 : std::prev (at)->point.semitones } };
         for (; at != changes.end() && at->tick < note.endBeat; ++at)
             curve.push_back (at->point);
         const bool bends = std::any_of (curve.begin(), curve.end(),
-                                        [] (const strings::BendPoint& point) { return !std::equal_to<double>{}(point.semitones, 0.0); });
+                                        [] (const strings::BendPoint& point)
+                                        { return !std::equal_to<double>{}(point.semitones, 0.0); });
         return bends ? curve : std::vector<strings::BendPoint>();
     }
 

@@ -245,13 +245,14 @@ TEST (StringMode, pitchBendMovesByTheChannelsRange)
         { "reset all controllers centres the bend", { bend (1, 16383), control (1, 121, 0) }, 0.0 },
         { "data increment steps the range by a cent",
           with (range (2), { control (1, 96, 0), control (1, 96, 127), bend (1, 16383) }), 2.02 },
-        { "data decrement carries into the semitones",
-          with (range (2), { control (1, 97, 0), bend (1, 16383) }), 1.99 },
+        { "data decrement carries into the semitones", with (range (2), { control (1, 97, 0), bend (1, 16383) }),
+          1.99 },
         { "a decrement stops at no range", with (range (0), { control (1, 97, 0), bend (1, 16383) }), 0.0 },
         { "an increment stops at the top of both bytes",
           with (range (127), { control (1, 38, 99), control (1, 96, 0), bend (1, 16383) }), 127.99 },
         { "increments for another parameter leave the range",
-          { control (1, 101, 0), control (1, 100, 1), control (1, 96, 0), bend (1, 16383) }, 2.0 },
+          { control (1, 101, 0), control (1, 100, 1), control (1, 96, 0), bend (1, 16383) },
+          2.0 },
     };
 
     for (const auto& c : cases)
@@ -280,15 +281,23 @@ TEST (StringMode, rangeAndBendOutliveAClearButNotASystemReset)
 
 TEST (StringMode, bendLabelsAreFretsAsTabWritesThemToTheNearestQuarterTone)
 {
+    const std::string minus = "\xe2\x88\x92", half = "\xc2\xbd";
     struct Case
     {
         double semitones;
-        const char* label;
+        std::string label;
     };
     const Case cases[] = {
-        { 0.0, "" },   { 0.2, "" },   { 0.3, "+\xc2\xbd" }, { 1.0, "+1" },           { 0.97, "+1" },
-        { 2.0, "+2" }, { 1.5, "+1\xc2\xbd" },           { -2.0, "\xe2\x88\x92" "2" },
-        { -19.8, "\xe2\x88\x92" "20" },                { -56.4, "\xe2\x88\x92" "56\xc2\xbd" },
+        { 0.0, "" },
+        { 0.2, "" },
+        { 0.3, "+" + half },
+        { 1.0, "+1" },
+        { 0.97, "+1" },
+        { 2.0, "+2" },
+        { 1.5, "+1" + half },
+        { -2.0, minus + "2" },
+        { -19.8, minus + "20" },
+        { -56.4, minus + "56" + half },
     };
 
     for (const auto& c : cases)

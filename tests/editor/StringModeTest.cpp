@@ -303,5 +303,6 @@ TEST_F (StringModeTest, aKeyboardNoteAndAStringOnOneSpotAreDrawnOnce)
     const auto both = picture();
     EXPECT_GT (differingPixels (alone.getClippedImage (elsewhere), both.getClippedImage (elsewhere)), 0)
         << "the keyboard's D4 at fret 3 of the B string";
-    EXPECT_EQ (differingPixels (alone.getClippedImage (spot), both.getClippedImage (spot)), 0) << "one marker, one label";
+    EXPECT_EQ (differingPixels (alone.getClippedImage (spot), both.getClippedImage (spot)), 0)
+        << "one marker, one label";
 }

@@ -56,12 +56,14 @@ struct SoundingNote
     int pitch = 0;
     int string = 0; // MusicXML's: 1 is the highest string
     int fret = 0;
+    std::string bend{}; // the bend's levels in quarter tones, from the onset: "0 4 0"; empty: none
 
-    std::string text (bool withPlace = true) const
+    std::string text (bool withPlace = true, bool withBend = true) const
     {
         return "part " + std::to_string (part) + " at " + onset.text() + " for " + length.text() + ": pitch " +
                std::to_string (pitch) +
-               (withPlace ? " string " + std::to_string (string) + " fret " + std::to_string (fret) : "");
+               (withPlace ? " string " + std::to_string (string) + " fret " + std::to_string (fret) : "") +
+               (withBend && !bend.empty() ? " bend " + bend : "");
     }
 };
 
@@ -117,6 +119,29 @@ inline void normalise (ReadScore& score)
                        return a.onset < b.onset;
                    return a.pitch < b.pitch;
                });
+}
+
+/** A note's <bend> elements as the levels the note moves through, in quarter tones from its
+    fret: from 0, or from the pre-bend; each bend moves on by its alter. */
+inline std::string bendLevels (const juce::XmlElement& technical)
+{
+    std::vector<int> levels;
+    for (auto* bend : technical.getChildWithTagNameIterator ("bend"))
+    {
+        const int alter = juce::roundToInt (bend->getChildElementAllSubText ("bend-alter", "0").getDoubleValue() * 2);
+        if (bend->getChildByName ("pre-bend") != nullptr)
+            levels.push_back (alter);
+        else
+        {
+            if (levels.empty())
+                levels.push_back (0);
+            levels.push_back (levels.back() + alter);
+        }
+    }
+    std::string text;
+    for (const int level : levels)
+        text += (text.empty() ? "" : " ") + std::to_string (level);
+    return text;
 }
 
 /** Reads a partwise score. */
@@ -190,6 +215,7 @@ inline ReadScore readMusicXml (const juce::XmlElement* root)
                         {
                             note.string = technical->getChildElementAllSubText ("string", "0").getIntValue();
                             note.fret = technical->getChildElementAllSubText ("fret", "0").getIntValue();
+                            note.bend = bendLevels (*technical);
                         }
 
                     // A tied note goes on the one of its pitch that ends where it starts.

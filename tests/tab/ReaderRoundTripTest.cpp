@@ -50,6 +50,7 @@ struct Reader
 {
     const char* name;
     bool keepsPlaces; // string and fret
+    bool keepsBends;
     ReadScore (*read) (const juce::File& ours, const juce::File& folder);
     bool readsCapo = true; // else it keeps the pitches and strings and counts the frets from the nut
 };
@@ -97,7 +98,13 @@ ReadScore throughAlphaTab (const juce::File& ours, const juce::File& folder)
     const auto at = [ticks] (const juce::var& value) { return Quarters::of ((std::int64_t) (double)value, ticks); };
     if (const auto* notes = read["notes"].getArray())
         for (const auto& n : *notes)
-            score.notes.push_back ({ (int)n[0], at (n[1]), at (n[2]), (int)n[3], (int)n[4], (int)n[5] });
+        {
+            std::string bend;
+            if (const auto* levels = n[6].getArray())
+                for (const auto& level : *levels)
+                    bend += (bend.empty() ? "" : " ") + std::to_string ((int)level);
+            score.notes.push_back ({ (int)n[0], at (n[1]), at (n[2]), (int)n[3], (int)n[4], (int)n[5], bend });
+        }
     if (const auto* tempos = read["tempos"].getArray())
         for (const auto& t : *tempos)
             score.tempos.emplace_back (at (t[0]), (double)t[1]);
@@ -115,10 +122,11 @@ ReadScore throughAlphaTab (const juce::File& ours, const juce::File& folder)
     return score;
 }
 
+// Neither MuseScore reads a <bend> from MusicXML (3.2 and 4.0, webmscore's, drop it on import).
 const Reader readers[]{
-    { "MuseScore 3", false, throughMuseScore3 },
-    { "webmscore", true, throughWebMscore, false },
-    { "alphaTab", true, throughAlphaTab },
+    { "MuseScore 3", false, false, throughMuseScore3 },
+    { "webmscore", true, false, throughWebMscore, false },
+    { "alphaTab", true, true, throughAlphaTab },
 };
 
 struct Comparison
@@ -129,7 +137,7 @@ struct Comparison
 };
 
 /** Every note of ours against the reader's; a few differences are listed. */
-Comparison compare (const ReadScore& ours, const ReadScore& back, bool places)
+Comparison compare (const ReadScore& ours, const ReadScore& back, bool places, bool bends = false)
 {
     static constexpr int listed = 8;
     Comparison result;
@@ -147,11 +155,11 @@ Comparison compare (const ReadScore& ours, const ReadScore& back, bool places)
     };
 
     // Notes are matched whole, as a multiset: one lost or added note shows as itself.
-    const auto texts = [places] (const ReadScore& score)
+    const auto texts = [places, bends] (const ReadScore& score)
     {
         std::vector<std::string> all;
         for (const auto& n : score.notes)
-            all.push_back (n.text (places));
+            all.push_back (n.text (places, bends));
         std::sort (all.begin(), all.end());
         return all;
     };
@@ -193,9 +201,9 @@ Comparison compare (const ReadScore& ours, const ReadScore& back, bool places)
 
 /** Our MusicXML of a MIDI file, written into the folder. */
 juce::File writeOurs (const std::vector<std::uint8_t>& midi, const juce::File& folder, const std::string& name,
-                      const Tuning& tuning = standard, int capo = 0)
+                      const Tuning& tuning = standard, int capo = 0, const PartChoice& choice = {})
 {
-    const MusicXmlResult xml = test::musicXmlOf (midi, tuning, capo);
+    const MusicXmlResult xml = test::musicXmlOf (midi, tuning, capo, choice);
     EXPECT_EQ (xml.error, "");
     const auto file = folder.getChildFile (name + ".musicxml");
     file.replaceWithText (xml.document);
@@ -278,6 +286,27 @@ TEST (ReaderRoundTrip, theTabReadersKeepEveryStringAndFretOfOtherInstrumentsAndO
             ASSERT_EQ (back.error, "");
             EXPECT_EQ (compare (reader.readsCapo ? written : fromTheNut, back, reader.keepsPlaces).differences, "");
         }
+    }
+}
+
+TEST (ReaderRoundTrip, aMidiGuitarsBendsComeBackWithEveryNote)
+{
+    const test::TempFolder folder;
+    PartChoice strings;
+    strings.stringBase = 1;
+    const auto ours = writeOurs (test::midiBytes ({ test::bentGuitar() }), folder.folder, "bends", standard, 0, strings);
+    const ReadScore written = test::readMusicXml (ours);
+    ASSERT_EQ (written.error, "");
+    const auto bent = std::count_if (written.notes.begin(), written.notes.end(),
+                                     [] (const test::SoundingNote& n) { return !n.bend.empty(); });
+    EXPECT_EQ (bent, 6) << "every bent note of the fixture has its <bend>";
+
+    for (const Reader& reader : readers)
+    {
+        SCOPED_TRACE (reader.name);
+        const ReadScore back = reader.read (ours, folder.folder);
+        ASSERT_EQ (back.error, "");
+        EXPECT_EQ (compare (written, back, reader.keepsPlaces, reader.keepsBends).differences, "");
     }
 }
 

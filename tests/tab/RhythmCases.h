@@ -104,14 +104,15 @@ inline std::vector<RhythmCase> rhythmCases()
     };
 }
 
-/** The MusicXML that fretlumen-tab writes for a MIDI file: every part but the drums, standard
-    tuning unless another (and a capo) is given. */
-inline MusicXmlResult musicXmlOf (const std::vector<std::uint8_t>& midi, const Tuning& tuning = standard, int capo = 0)
+/** The MusicXML that fretlumen-tab writes for a MIDI file: every part but the drums (or the
+    parts chosen), standard tuning unless another (and a capo) is given. */
+inline MusicXmlResult musicXmlOf (const std::vector<std::uint8_t>& midi, const Tuning& tuning = standard, int capo = 0,
+                                  const PartChoice& choice = {})
 {
     const ReadResult read = readMidiData (midi.data(), midi.size(), "test.mid");
     if (!read.score)
         return { {}, read.error };
-    const Selection selection = selectParts (*read.score, {});
+    const Selection selection = selectParts (*read.score, choice);
     return tabMusicXml (arrangeParts (selection.parts, capoed (tuning, capo)), read.score->timing, tuning,
                         "FRETLUMEN test", Capo{ capo, false });
 }

@@ -351,5 +351,40 @@ TEST (TabProgram, leavesNoFileBehindWhenItCannotWrite)
     EXPECT_FALSE (juce::File (out).exists());
 }
 
+TEST (TabProgram, writesAMidiGuitarsBendsOnTheirFretsAndEachBentNotesCurve)
+{
+    const test::TempFolder folder;
+    const std::string bent = folder.write ("bent.mid", test::midiBytes ({ test::bentGuitar() }));
+    const std::string unbent = folder.write ("unbent.mid", test::midiBytes ({ test::bentGuitar (false) }));
+
+    // A half fret takes one column, as a digit does.
+    const Outcome text = run ({ "--string-channels", "1", bent });
+    EXPECT_EQ (text.out, "Part 1: track 1, channels 1-6, Guitar\n\n"
+                         "e|-----------5b5\xc2\xbd------|-10-----------|\n"
+                         "B|-------8b9-----------|-10b12--------|\n"
+                         "G|-7b9r7---------------|-------7pb9r7-|\n"
+                         "D|----------------7b13-|--------------|\n"
+                         "A|---------------------|--------------|\n"
+                         "E|---------------------|--------------|\n\n"
+                         "Dropped notes: none\n");
+
+    // The curve of the first bend on the G string (index 3), at the beats where the wheel moved.
+    const Outcome json = run ({ "--string-channels", "1", "--format", "json", bent });
+    EXPECT_NE (json.out.find ("\"beats\":1,\"bends\":[null,null,null,[[0,0],[0.25,1.000122],[0.5,2],"
+                              "[0.75,1.000122],[0.875,0]],null,null]}"),
+               std::string::npos)
+        << json.out;
+
+    // Without the bends the document is the same, byte for byte.
+    std::istringstream lines (json.out);
+    std::string withoutBends;
+    for (std::string line; std::getline (lines, line);)
+    {
+        if (const auto at = line.find (",\"bends\":"); at != std::string::npos)
+            line.erase (at, line.rfind ("]}") + 1 - at);
+        withoutBends += line + "\n";
+    }
+    EXPECT_EQ (withoutBends, run ({ "--string-channels", "1", "--format", "json", unbent }).out);
+}
 } // namespace
 } // namespace fretlumen::tab

@@ -1,9 +1,10 @@
 // alphaTab (a tablature library) opens a MusicXML file; this prints what it read
 // as JSON: node alphatab.cjs IN.musicxml
-//   {"ticksPerQuarter":960 (its fixed resolution), "notes":[[part, onset, length, pitch, string, fret]...],
+//   {"ticksPerQuarter":960 (its fixed resolution), "notes":[[part, onset, length, pitch, string, fret, bend]...],
 //    "tempos":[[onset, quarters per minute]...], "meters":[[onset, beats, beat type]...]}
 // Times are alphaTab's ticks; strings are numbered as in MusicXML (1 the highest);
-// tied notes are joined into the note they continue.
+// tied notes are joined into the note they continue; a bend is its points' values in quarter
+// tones, a value repeated at once given once (empty: no bend).
 const alphaTab = require ('@coderline/alphatab');
 const fs = require ('fs');
 
@@ -20,8 +21,13 @@ score.tracks.forEach ((track, t) => track.staves.forEach ((staff) => {
             open.set (note, entry);
             return;
         }
+        const bend = [];
+        (note.bendPoints || []).forEach ((point) => {
+            if (bend.length === 0 || bend[bend.length - 1] !== point.value)
+                bend.push (point.value);
+        });
         const entry = [ t + 1, beat.absolutePlaybackStart, beat.playbackDuration, note.realValue,
-                        strings + 1 - note.string, note.fret ];
+                        strings + 1 - note.string, note.fret, bend ];
         notes.push (entry);
         open.set (note, entry);
     }))));
