@@ -26,16 +26,17 @@ namespace fretlumen::design
 
 BentPlace bentPlace (const NeckView& view, int fret, double semitones)
 {
+    // The fret counts from the capo; the view's frets are the neck's.
     const float x = view.bentX (fret, semitones);
-    if (outsideView (view.fretX (fret)))
+    if (outsideView (view.noteX (fret)))
         return { x, false };
 
-    const double target = fret + semitones;
+    const double target = view.onNeck (fret) + semitones;
     const int last = view.first + view.span - 1;
-    if (target < 0.0 || (outsideView (x) && semitones < 0.0))
-        return { view.fretX (fret == 0 || target <= 0.0 ? 0 : view.first), true };
+    if (target < view.capo || (outsideView (x) && semitones < 0.0))
+        return { fret == 0 || target <= view.capo ? view.noteX (0) : view.fretX (view.first), true };
     if (target > last || outsideView (x))
-        return { view.fretX (target > last ? last : 0), true };
+        return { target > last ? view.fretX (last) : view.noteX (0), true };
     return { x, false };
 }
 

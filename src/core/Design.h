@@ -5,6 +5,7 @@
 // code, its tests and the end-to-end pixel check all read them from here.
 // Plain C++17, no JUCE.
 
+#include "core/Instruments.h"
 #include "core/MusicTheory.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ inline constexpr std::uint32_t lightOn = 0xFFA6ED72, lightOff = 0xFF475143;
 inline constexpr std::uint32_t boardTop = 0xFF513522, boardBottom = 0xFF241C17;
 inline constexpr std::uint32_t grain = 0xFFAD8654, wire = 0xFFA39B8B, inlay = 0xFFC1B59B;
 inline constexpr std::uint32_t string = 0xFFD4C9B4, markerBody = 0xFF76420D;
+inline constexpr std::uint32_t capoBar = 0xFF2E2B28, capoEdge = 0xFF8E8676;
 inline constexpr std::uint32_t whiteKey = 0xFFDCD6C7, blackKey = 0xFF1A1B1C, octaveLabel = 0xFF252525;
 } // namespace colour
 
@@ -72,10 +74,42 @@ inline constexpr Rect firstFretCaption{ 412, 521, 200, 16 }; // above the first-
 inline constexpr Rect saveTabButton{ 674, 26, 90, 24 }, copyTabButton{ 770, 26, 90, 24 },
                       clearTabButton{ 866, 26, 90, 24 }; // beside "MIDI IN"
 
-/** The tuning slider of string index i (0 = lowest), left to right. */
-constexpr Rect stringSlider (int i)
+// The header's room between the product name and the tab buttons.
+inline constexpr Rect instrumentBox{ 380, 26, 170, 24 }, capoBox{ 560, 26, 104, 24 };
+
+/** The row of open-string boxes, string index 0 first: six (or fewer) as a guitar's always
+    were, seven and eight closer together in the same row. */
+namespace openStrings
 {
-    return { 113.0f + 162.0f * (float)i, 605, 105, 25 };
+inline constexpr float left = 34, top = 605, height = 25, width = 1048;
+inline constexpr float guitarPitch = 162, guitarCaption = 78, guitarSlider = 105;
+inline constexpr float closeCaption = 52, closeGap = 8; // seven and eight strings
+inline constexpr float buttonsWidth = 40;               // a box's - and + beside its number
+
+constexpr float pitch (int strings)
+{
+    return strings <= guitarStrings ? guitarPitch : width / (float)strings;
+}
+constexpr float captionWidth (int strings)
+{
+    return strings <= guitarStrings ? guitarCaption : closeCaption;
+}
+} // namespace openStrings
+
+/** The caption ("6: E2") of string index i's open-string box, of so many strings. */
+constexpr Rect stringCaption (int i, int strings = guitarStrings)
+{
+    namespace o = openStrings;
+    return { o::left + o::pitch (strings) * (float)i, o::top, o::captionWidth (strings), o::height };
+}
+
+/** The open-string box (a slider) of string index i (0 = the thumb's side), left to right. */
+constexpr Rect stringSlider (int i, int strings = guitarStrings)
+{
+    namespace o = openStrings;
+    const Rect caption = stringCaption (i, strings);
+    const float w = strings <= guitarStrings ? o::guitarSlider : o::pitch (strings) - o::closeCaption - o::closeGap;
+    return { caption.right() + 1.0f, o::top, w, o::height };
 }
 } // namespace control
 
@@ -112,16 +146,46 @@ constexpr float stringY (int s, int strings = guitarStrings)
     return topStringY + spacingOf (strings) * (float)(strings - 1 - s);
 }
 
+/** How thick string s of the instrument is drawn: each string towards the thumb a little
+    thicker than the next, from a thinnest one; a bass's wound strings all heavy, a
+    ukulele's nylon ones alike. */
+inline float stringWidth (int s, Instrument instrument)
+{
+    const int strings = instrumentInfo (instrument).strings;
+    const int fromThinnest = strings - 1 - s;
+
+    switch (instrument)
+    {
+    case Instrument::bass:
+    case Instrument::bass5:
+        return 1.7f + 0.5f * (float)fromThinnest;
+    case Instrument::ukulele:
+        return 1.5f;
+    case Instrument::baritone:
+        return 0.9f + 0.28f * (float)fromThinnest;
+    case Instrument::guitar:
+    case Instrument::guitar7:
+    case Instrument::guitar8:
+        break;
+    }
+
+    return 0.7f + 0.28f * (float)fromThinnest;
+}
+
 /** The string nearest to y, which may lie outside 0 ... strings - 1. */
 inline int stringNearest (float y, int strings)
 {
     return strings - 1 - (int)std::lround ((y - topStringY) / spacingOf (strings));
 }
 
-/** Where a click plays the neck, for either hand: every string with half a spacing
-    above and below, from the open-string names on one side to those on the other. */
-inline constexpr Rect neckInput{ openNamesLeft, topStringY - stringSpacing / 2, (float)width - 2 * openNamesLeft,
-                                 5 * stringSpacing + stringSpacing };
+/** Where a click plays the neck of so many strings, for either hand: every string with half
+    a spacing above and below, from the open-string names on one side to those on the other. */
+constexpr Rect neckInputOf (int strings)
+{
+    return { openNamesLeft, topStringY - spacingOf (strings) / 2, (float)width - 2 * openNamesLeft,
+             stringsHeight + spacingOf (strings) };
+}
+inline constexpr Rect neckInput = neckInputOf (guitarStrings);
 
 /** True for an x that lies outside the picture, as fretX gives for a hidden fret. */
 constexpr bool outsideView (float x)
@@ -133,16 +197,17 @@ constexpr bool outsideView (float x)
 inline constexpr int shortSpan = 12;
 inline constexpr int lastFirstFret = highestFret - shortSpan + 1;
 
-/** Which frets the neck shows and which way round. */
+/** Which frets the neck shows, which way round, and where the capo is. */
 struct NeckView
 {
     int span = shortSpan; // visible frets
     int first = 1;  // lowest visible fret
     bool mirrored = false;
+    int capo = 0; // the fret the capo clamps, 0 for none: the notes' frets count from it
 
-    static NeckView of (bool twentyFour, int firstFret, bool leftHanded)
+    static NeckView of (bool twentyFour, int firstFret, bool leftHanded, int capoFret = 0)
     {
-        return { twentyFour ? highestFret : shortSpan, twentyFour ? 1 : firstFret, leftHanded };
+        return { twentyFour ? highestFret : shortSpan, twentyFour ? 1 : firstFret, leftHanded, capoFret };
     }
 
     // So that the last wire of either span lands on the board's right edge.
@@ -171,15 +236,22 @@ struct NeckView
         return mirror ((wireLine (k) + wireLine (k + 1)) / 2.0f);
     }
 
-    /** Where a note played at a fret and bent by some semitones lies: between the centres
-        of the two fret spaces it falls between, or on the nearer one when the other is
-        hidden. */
+    /** The fret on the neck of a fret counted from the capo, as tab counts it. */
+    int onNeck (int fret) const { return fret + capo; }
+
+    /** Where a note at a fret counted from the capo lies: an open string beside the nut, or
+        at the capo's fret with a capo on. */
+    float noteX (int fret) const { return capo > 0 ? fretX (onNeck (std::max (fret, 0))) : fretX (fret); }
+
+    /** Where a note played at a fret (counted from the capo) and bent by some semitones lies:
+        between the centres of the two fret spaces it falls between, or on the nearer one
+        when the other is hidden. */
     float bentX (int fret, double semitones) const
     {
         const double target = std::max (0.0, fret + semitones);
         const int below = (int)std::floor (target);
         const float t = (float)(target - below);
-        const float from = fretX (below), to = fretX (below + 1);
+        const float from = noteX (below), to = noteX (below + 1);
 
         if (t <= 0.0f)
             return from;
@@ -194,9 +266,22 @@ struct NeckView
         it lies beyond, the nut's end for a fret below the open string. */
     float endOfString (int fret) const { return fret < 0 ? mirror (openColumn) : mirror (stringRight); }
 
-    bool operator== (const NeckView& o) const { return span == o.span && first == o.first && mirrored == o.mirrored; }
+    bool operator== (const NeckView& o) const
+    {
+        return span == o.span && first == o.first && mirrored == o.mirrored && capo == o.capo;
+    }
     bool operator!= (const NeckView& o) const { return !(*this == o); }
 };
+
+/** The capo's bar across the strings, just behind its fret's wire (towards the nut) and
+    reaching past the board's edges; the view shows the capo's fret. */
+inline Rect capoBar (const NeckView& view)
+{
+    static constexpr float gapToWire = 3, barWidth = 12, overhang = 8;
+    const float wire = view.mirror (view.wireLine (view.capo - view.first + 1));
+    const float x = view.mirrored ? wire + gapToWire : wire - gapToWire - barWidth;
+    return { x, wireTop - overhang, barWidth, wireBottom - wireTop + 2 * overhang };
+}
 
 //==============================================================================
 // A string channel's bent marker and its bend label.

@@ -66,6 +66,22 @@ void EditorNotes::togglePosition (const Position& p, double now)
     pinnedNote[s] = p.note;
 }
 
+void EditorNotes::followStrings (int strings, double now)
+{
+    if (strings == (int)pinned.frets.size())
+        return;
+
+    for (auto& note : pinnedNote)
+    {
+        if (note >= 0)
+            release (note, now);
+
+        note = -1;
+    }
+
+    pinned = Shape::unplayed (strings);
+}
+
 //==============================================================================
 bool EditorNotes::typedDown (int slot, double now)
 {
@@ -109,7 +125,7 @@ void EditorNotes::reset()
     tracker.reset();
     keyLatched.fill (false);
     keysLatched = 0;
-    pinned = {};
+    pinned = Shape::unplayed ((int)pinned.frets.size()); // as many strings as before
     pinnedNote.fill (-1);
     typedNote.fill (-1); // typedHeld stays: those keys are silent until they go up
 }

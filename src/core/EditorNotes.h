@@ -31,6 +31,10 @@ public:
         string is released first. */
     void togglePosition (const Position& p, double now);
 
+    /** The neck now has so many strings: the pins, which are a fret per string, are let go
+        when that number changes. */
+    void followStrings (int strings, double now);
+
     /** A key of the typing row went down; false when it is down already (auto-repeat)
         or the slot is not one of the row's. */
     bool typedDown (int slot, double now);

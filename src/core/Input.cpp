@@ -76,6 +76,11 @@ std::optional<Position> positionAt (float x, float y, const design::NeckView& vi
             if (unmirrored >= view.wireLine (k) && unmirrored < view.wireLine (k + 1))
                 fret = view.first + k;
 
+    // With a capo the frets count from it, its own fret space and the nut's side playing the
+    // open string; below it no string sounds.
+    if (view.capo > 0 && fret > 0)
+        fret = fret < view.capo ? -1 : fret - view.capo;
+
     if (!isFret (fret))
         return std::nullopt;
 

@@ -22,7 +22,9 @@ int keyAt (float x, float y, KeyRange range);
 
 /** The place on the neck under a design point: the string nearest to y (within half
     the spacing between strings) at the fret space under x, or at fret 0 anywhere left
-    of the nut (right of it when mirrored); nothing off the strings or the frets shown. */
+    of the nut (right of it when mirrored); nothing off the strings or the frets shown.
+    With the view's capo on, tuning is the capoed one and the fret is counted from the capo
+    (0 at the capo's fret and beside the nut); nothing below the capo. */
 std::optional<Position> positionAt (float x, float y, const design::NeckView& view, const Tuning& tuning);
 
 //==============================================================================

@@ -77,6 +77,12 @@ constexpr bool isCapo (int capo)
     return capo >= 0 && capo <= maxCapo;
 }
 
+/** The highest fret counted from the capo that the neck still has. */
+constexpr int highestFretAbove (int capo)
+{
+    return highestFret - capo;
+}
+
 /** The open strings as they sound with the capo on: everything that places notes works on
     this tuning, so that its frets are counted from the capo as tab writes them (capo 2, a D
     shape is x x 0 2 3 2), and no voicing reaches below the capo. */

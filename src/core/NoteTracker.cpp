@@ -344,16 +344,18 @@ void NoteTracker::resetAll()
         voice.bend = 0.0;
 }
 
-void NoteTracker::followStrings (int base)
+void NoteTracker::followStrings (int base, int count)
 {
-    if (!strings::isBase (base))
+    if (!strings::isBase (base, count))
         base = strings::off;
 
-    if (base != stringBase)
+    if (base != stringBase || (base != strings::off && count != stringCount))
     {
         reset(); // the same channels now mean other things
         stringBase = base;
     }
+
+    stringCount = count;
 }
 
 void NoteTracker::follow (int channel, bool sustain, double time)

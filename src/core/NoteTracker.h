@@ -95,10 +95,11 @@ struct NoteTracker
         pedal kept (at time, so it fades). */
     void follow (int channel, bool sustain, double time);
     /** Brings string mode in line with the "String channels" setting (strings::off or a
-        base channel); a change forgets every note. */
-    void followStrings (int base);
+        base channel) and the instrument's number of strings; a change forgets every note.
+        A block of those strings that does not fit in the sixteen channels is off. */
+    void followStrings (int base, int count = strings::count);
 
-    bool isStringChannel (int channel) const { return strings::stringOf (stringBase, channel) >= 0; }
+    bool isStringChannel (int channel) const { return strings::stringOf (stringBase, channel, stringCount) >= 0; }
     /** The channel filter lets this channel's notes through: every channel, the chosen one,
         or a string channel while string mode is on. */
     bool passes (int channel) const
@@ -122,6 +123,7 @@ struct NoteTracker
     int channelFilter = 0; // 0 = all channels
     bool followSustain = false;
     int stringBase = strings::off;
+    int stringCount = strings::count; // the string channels in the block from stringBase
 
     /** The notes sounding on channels other than the string channels (all of them while
         string mode is off), as visuals has them. */

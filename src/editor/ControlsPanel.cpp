@@ -13,18 +13,17 @@ namespace
 // Number boxes of the sliders at the design size, width and height.
 constexpr std::pair<int, int> firstFretBox{ 40, 22 }, stringBox{ 50, 24 };
 
-// The tuning selector's items after the first: the presets in order, then "Custom tuning".
-const std::array<const Tuning*, 3> presets{ &standard, &dropD, &dadgad };
-constexpr int customTuningId = (int)presets.size() + 1;
-
-/** Combo-box id of the preset the tuning equals exactly, else the "Custom tuning" id. */
-int presetId (const Tuning& tuning)
+// The tuning selector's items: the instrument's tunings in order from id 1, then "Custom tuning".
+int customTuningId (Instrument instrument)
 {
-    for (size_t i = 0; i < presets.size(); ++i)
-        if (tuning == *presets[i])
-            return (int)i + 1;
+    return instrumentInfo (instrument).numTunings + 1;
+}
 
-    return customTuningId;
+/** Combo-box id of the instrument's tuning the strings equal exactly, else the "Custom tuning" id. */
+int presetId (Instrument instrument, const Tuning& tuning)
+{
+    const int index = tuningIndex (instrument, tuning);
+    return index >= 0 ? index + 1 : customTuningId (instrument);
 }
 } // namespace
 
@@ -34,7 +33,7 @@ ControlsPanel::ControlsPanel (EditorHost& h, juce::Component& editor) : host (h)
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              &tuningBox, &handBox, &middleCBox, &channelBox, &accidentalsBox, &fretsBox, &shapeViewButton,
              &positionsViewButton, &prevShapeButton, &nextShapeButton, &clearButton, &sustainToggle, &labelsToggle,
-             &firstFretSlider, &stringChannelsBox })
+             &firstFretSlider, &stringChannelsBox, &instrumentBox, &capoBox })
         editor.addAndMakeVisible (*c);
 
     setUpSelectors();
@@ -49,18 +48,40 @@ ControlsPanel::ControlsPanel (EditorHost& h, juce::Component& editor) : host (h)
 
 void ControlsPanel::setUpSelectors()
 {
-    tuningBox.addItemList ({ "Standard EADGBE", "Drop D", "DADGAD", "Custom tuning" }, 1);
+    // The tunings' items come with the instrument (followInstrument).
     tuningBox.onChange = [this]
     {
         auto& p = host.processor();
+        const auto& info = instrumentInfo (p.instrument());
         const int id = tuningBox.getSelectedId();
         customTuning.reset();
 
-        if (id == customTuningId)
+        if (id == customTuningId (info.id))
             customTuning = p.tuning(); // the strings stay as they are until one is changed
-        else if (id >= 1 && id <= (int)presets.size())
-            p.setTuning (*presets[(size_t)(id - 1)]);
+        else if (id >= 1 && id <= info.numTunings)
+            p.setTuning (info.tuningList[(size_t)(id - 1)].tuning);
     };
+
+    // In the order of the parameter's choices.
+    instrumentBox.addItemList (param::instrumentChoices(), 1);
+    instrumentBox.setTooltip ("Instrument: its strings on the neck, its tunings in the tuning menu.");
+    instrumentBox.onChange = [this]
+    {
+        if (const int id = instrumentBox.getSelectedId(); id >= 1)
+        {
+            customTuning.reset();
+            host.processor().setInstrument (instrumentAt (id - 1));
+            host.refreshNow();
+        }
+    };
+
+    capoBox.addItem ("No capo", 1);
+
+    for (int fret = 1; fret <= param::capoFret.max; ++fret)
+        capoBox.addItem ("Capo " + juce::String (fret), fret + 1);
+
+    capoBox.setTooltip ("A capo at that fret: the open strings sound there, and frets count from it, as tab "
+                        "counts them.");
 
     handBox.addItemList ({ "Right-handed", "Left-handed" }, 1);
     middleCBox.addItemList ({ "Middle C = C3", "Middle C = C4", "Middle C = C5" }, 1);
@@ -73,12 +94,7 @@ void ControlsPanel::setUpSelectors()
 
     accidentalsBox.addItemList ({ "Sharps (#)", "Flats (b)" }, 1);
 
-    // In the order of the parameter's choices: "Off", then the block from each first channel.
-    stringChannelsBox.addItem ("No string channels", 1);
-
-    for (int base = strings::firstBase; base <= strings::lastBase; ++base)
-        stringChannelsBox.addItem ("String channels " + param::stringChannelRange (base), base + 1);
-
+    // The string channels' items come with the instrument (followInstrument).
     stringChannelsBox.setTooltip ("For a MIDI guitar that sends each string on its own channel, string 1 (high E) "
                                   "on the first: shows each note on the string and fret played, with its bend.");
 
@@ -111,14 +127,12 @@ void ControlsPanel::setUpSliders()
     firstFretSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, firstFretBox.first, firstFretBox.second);
 
-    for (int i = 0; i < param::tunedStrings; ++i)
+    for (auto& slider : stringSliders)
     {
-        auto& slider = stringSliders[(size_t)i];
         slider.setTooltip ("Open-string MIDI note number, low string to high string. "
                            "Tuning changes only the visual mapping.");
         slider.setSliderStyle (juce::Slider::IncDecButtons);
         slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, stringBox.first, stringBox.second);
-        slider.setName ("String " + juce::String (param::tunedStrings - i) + " tuning MIDI note");
     }
 }
 
@@ -130,8 +144,11 @@ void ControlsPanel::attach()
     for (const auto& [box, id] :
          { std::pair{ &handBox, param::left }, std::pair{ &middleCBox, param::middleC },
            std::pair{ &channelBox, param::channel }, std::pair{ &accidentalsBox, param::flats },
-           std::pair{ &fretsBox, param::zoom }, std::pair{ &stringChannelsBox, param::stringChannels } })
+           std::pair{ &fretsBox, param::zoom }, std::pair{ &capoBox, param::capo } })
         selectorAttachments.push_back (std::make_unique<juce::ComboBoxParameterAttachment> (p.parameter (id), *box));
+
+    // Its items follow the instrument, so it is attached in followInstrument.
+    followInstrument (p.instrument());
 
     for (const auto& [toggle, id] :
          { std::pair{ &sustainToggle, param::sustain }, std::pair{ &labelsToggle, param::labels } })
@@ -146,18 +163,65 @@ void ControlsPanel::attach()
             p.parameter (param::stringId (i)), stringSliders[(size_t)i]));
 }
 
+void ControlsPanel::followInstrument (Instrument instrument)
+{
+    if (shownInstrument == instrument)
+        return;
+
+    shownInstrument = instrument;
+    const auto& info = instrumentInfo (instrument);
+    const auto quiet = juce::dontSendNotification;
+
+    tuningBox.clear (quiet);
+
+    for (const auto& tuning : info)
+        tuningBox.addItem (tuning.name, tuningBox.getNumItems() + 1);
+
+    tuningBox.addItem ("Custom tuning", customTuningId (instrument));
+    instrumentBox.setSelectedId ((int)instrument + 1, quiet);
+
+    // Guitarists number strings from the top, so the lowest string (index 0) is string k.
+    for (int i = 0; i < param::tunedStrings; ++i)
+    {
+        auto& slider = stringSliders[(size_t)i];
+        slider.setVisible (i < info.strings);
+        slider.setName ("String " + juce::String (info.strings - i) + " tuning MIDI note");
+    }
+
+    // In the order of the parameter's choices: "Off", then the block from each first channel;
+    // a block of the instrument's strings that does not fit in the sixteen is not offered.
+    // The attachment goes first: clearing the items would write back to the parameter.
+    stringChannelsAttachment.reset();
+    stringChannelsBox.clear (quiet);
+    stringChannelsBox.addItem ("No string channels", 1);
+
+    for (int base = strings::firstBase; base <= strings::lastBase; ++base)
+    {
+        stringChannelsBox.addItem ("String channels " + param::stringChannelRange (base, info.strings), base + 1);
+        stringChannelsBox.setItemEnabled (base + 1, strings::isBase (base, info.strings));
+    }
+
+    stringChannelsAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (
+        host.processor().parameter (param::stringChannels), stringChannelsBox);
+
+    layOut (space);
+}
+
 //==============================================================================
 void ControlsPanel::sync()
 {
     const auto quiet = juce::dontSendNotification; // nothing fires, nothing is written back
     const auto& p = host.processor();
 
+    const auto instrument = p.instrument();
+    followInstrument (instrument);
     const auto tuning = p.tuning();
 
     if (customTuning.has_value() && *customTuning != tuning)
         customTuning.reset();
 
-    tuningBox.setSelectedId (customTuning.has_value() ? customTuningId : presetId (tuning), quiet);
+    tuningBox.setSelectedId (customTuning.has_value() ? customTuningId (instrument) : presetId (instrument, tuning),
+                             quiet);
     firstFretSlider.setEnabled (param::whole (p.value (param::zoom)) == param::twelveFrets);
 
     shapeViewButton.setToggleState (param::whole (p.value (param::view)) == param::playableShape, quiet);
@@ -170,9 +234,11 @@ void ControlsPanel::setStepping (bool canStep)
     nextShapeButton.setEnabled (canStep);
 }
 
-void ControlsPanel::layOut (const DesignSpace& space)
+void ControlsPanel::layOut (const DesignSpace& newSpace)
 {
     namespace c = design::control;
+    space = newSpace;
+    const int count = instrumentInfo (shownInstrument.value_or (Instrument::guitar)).strings;
 
     // The number boxes scale with the picture; set before placing, as the sliders lay
     // out their text when their bounds change.
@@ -181,8 +247,12 @@ void ControlsPanel::layOut (const DesignSpace& space)
     firstFretSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, scaled (firstFretBox.first),
                                      scaled (firstFretBox.second));
 
+    // Seven and eight strings' boxes are narrower: their number box leaves the buttons their room.
+    const int boxWidth =
+        count <= guitarStrings ? stringBox.first : (int)(c::stringSlider (0, count).w - c::openStrings::buttonsWidth);
+
     for (auto& slider : stringSliders)
-        slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, scaled (stringBox.first), scaled (stringBox.second));
+        slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, scaled (boxWidth), scaled (stringBox.second));
 
     const std::pair<juce::Component*, design::Rect> placements[] = {
         { &tuningBox, c::tuningBox },
@@ -200,13 +270,15 @@ void ControlsPanel::layOut (const DesignSpace& space)
         { &labelsToggle, c::labelsToggle },
         { &clearButton, c::clearButton },
         { &stringChannelsBox, c::stringChannelsBox },
+        { &instrumentBox, c::instrumentBox },
+        { &capoBox, c::capoBox },
     };
 
     for (const auto& [component, rect] : placements)
         component->setBounds (space.place (rect));
 
-    for (int i = 0; i < param::tunedStrings; ++i)
-        stringSliders[(size_t)i].setBounds (space.place (c::stringSlider (i)));
+    for (int i = 0; i < count; ++i)
+        stringSliders[(size_t)i].setBounds (space.place (c::stringSlider (i, count)));
 }
 
 //==============================================================================
@@ -238,11 +310,12 @@ void ControlsPanel::tuningCaptions (const PaintFrame& f) const
           centredLeft);
 
     // Guitarists number strings from the top, so the lowest string (index 0) is string 6.
-    const int count = std::min (f.strings(), param::tunedStrings); // a caption per slider
+    const int count = f.strings();
     for (int j = 0; j < count; ++j)
     {
-        const auto s = juce::String (f.strings() - j) + ": " + f.noteName (f.settings.tuning[(size_t)j]);
-        text (f.g, s, 34.0f + 162.0f * (float)j, 605, 78, 25, 12, cream, centredRight);
+        const auto s = juce::String (count - j) + ": " + f.noteName (f.settings.tuning[(size_t)j]);
+        const auto r = design::control::stringCaption (j, count);
+        text (f.g, s, r.x, r.y, r.w, r.h, 12, cream, centredRight);
     }
 }
 

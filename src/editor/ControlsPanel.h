@@ -44,6 +44,9 @@ private:
     void setUpButtons();
     void setUpSliders();
     void attach();
+    /** The instrument's tunings in the tuning menu, its strings' boxes and its string
+        channels' blocks; nothing when it is the one they show already. */
+    void followInstrument (Instrument instrument);
 
     void tuningLabel (const PaintFrame&) const;
     void firstFretCaption (const PaintFrame&) const;
@@ -53,6 +56,7 @@ private:
     EditorHost& host;
 
     juce::ComboBox tuningBox, handBox, middleCBox, channelBox, accidentalsBox, fretsBox, stringChannelsBox;
+    juce::ComboBox instrumentBox, capoBox;
     juce::TextButton shapeViewButton{ "PLAYABLE SHAPE" }, positionsViewButton{ "ALL POSITIONS" },
         prevShapeButton{ "< SHAPE" }, nextShapeButton{ "SHAPE >" }, clearButton{ "CLEAR" };
     juce::ToggleButton sustainToggle{ "Follow sustain" }, labelsToggle{ "Note labels" };
@@ -63,12 +67,17 @@ private:
     // string changes, even while the strings match a preset.
     std::optional<Tuning> customTuning;
 
+    // The instrument the menus and boxes were made for, and the space they were placed in.
+    std::optional<Instrument> shownInstrument;
+    DesignSpace space{ design::width, design::height };
+
     // Each control of one parameter writes it through JUCE's attachment, which also makes
     // a drag, a typed value or a choice one gesture that a host's undo takes back whole.
     // Declared after the controls, so that they go first.
     std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> selectorAttachments;
     std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> toggleAttachments;
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> stringChannelsAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlsPanel)
 };

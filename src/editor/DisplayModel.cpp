@@ -23,6 +23,14 @@ template <typename Sound> float brightness (const Sound& sound, double now)
     return sound.releasedAt < 0.0 ? 0.0f : design::fadeLevel (now, sound.releasedAt);
 }
 
+/** Some string sounds the note at a fret the neck has above the capo. */
+bool onTheNeckAbove (int capo, int note, const Tuning& tuning)
+{
+    const auto places = positions (note, tuning);
+    return std::any_of (places.begin(), places.end(),
+                        [capo] (const Position& p) { return p.fret <= highestFretAbove (capo); });
+}
+
 /** The voicing frets every pinned string where it is pinned. */
 bool playsPins (const Shape& voicing, const Shape& pins)
 {
@@ -64,7 +72,7 @@ bool DisplayModel::heldChanged (const Snapshot& notes, const std::vector<int>& l
     return count != last.size();
 }
 
-void DisplayModel::readStrings (const Tuning& tuning)
+void DisplayModel::readStrings (const Tuning& tuning, int capo)
 {
     const int count = (int)tuning.size();
     stringShape = Shape::unplayed (count);
@@ -84,7 +92,7 @@ void DisplayModel::readStrings (const Tuning& tuning)
         const int fret = voice.note - tuning[(size_t)s];
         playedAt[(size_t)s] = fret;
 
-        if (isFret (fret))
+        if (fret >= 0 && fret <= highestFretAbove (capo))
             stringShape.frets[(size_t)s] = fret;
         else
             playedOff = true;
@@ -134,15 +142,20 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     const bool modeChanged = settings.stringBase != lastStringBase;
     lastStringBase = settings.stringBase;
     const auto wasPlayedAt = playedAt;
-    readStrings (tuning);
+    readStrings (tuning, settings.capo);
 
     const bool notesChanged =
         heldChanged (snapshot, held) || heldChanged (keys(), keysHeld) || playedAt != wasPlayedAt || modeChanged;
     const int view = settings.view;
     const auto pins = heldPins (pinned, tuning);
 
-    if (!force && !namesChanged && !notesChanged && tuning == lastTuning && view == lastView && pins == lastPins)
+    if (!force && !namesChanged && !notesChanged && tuning == lastTuning && view == lastView && pins == lastPins &&
+        settings.capo == lastCapo)
         return false;
+
+    // The tab so far was played on other strings, or with its frets counted from another capo.
+    if (tuning.size() != lastTuning.size() || settings.capo != lastCapo)
+        played.clear();
 
     std::vector<int> newHeld, newKeys;
 
@@ -154,7 +167,7 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
             newKeys.push_back (n);
     }
 
-    const bool sameFrame = view == lastView && tuning == lastTuning;
+    const bool sameFrame = view == lastView && tuning == lastTuning && settings.capo == lastCapo;
 
     // A note released since the last rebuild leaves a trail wherever it was drawn.
     if (view == param::playableShape && sameFrame)
@@ -193,6 +206,7 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     held = std::move (newHeld);
     keysHeld = std::move (newKeys);
     lastTuning = tuning;
+    lastCapo = settings.capo;
     lastView = view;
     ++changes;
     lastPins = pins;
@@ -218,6 +232,14 @@ void DisplayModel::chooseVoicing (const std::vector<int>& notes, const ModelSett
     const auto kept = selected;
 
     voicings = fretlumen::shapes (notes, settings.tuning, hasShape ? &selected : nullptr);
+
+    // Above the capo the neck has fewer frets.
+    if (settings.capo > 0)
+        voicings.erase (std::remove_if (voicings.begin(), voicings.end(),
+                                        [top = highestFretAbove (settings.capo)] (const Shape& v)
+                                        { return *std::max_element (v.frets.begin(), v.frets.end()) > top; }),
+                        voicings.end());
+
     index = 0;
 
     if (keepSelection)
@@ -288,7 +310,8 @@ void DisplayModel::showChoice (const std::vector<int>& notes, const ModelSetting
 
         for (const int note : notes)
             for (const auto& p : positions (note, settings.tuning))
-                drawn.push_back (p);
+                if (p.fret <= highestFretAbove (settings.capo))
+                    drawn.push_back (p);
     }
     else
     {
@@ -320,7 +343,7 @@ void DisplayModel::writeStatus (const std::vector<int>& notes, const ModelSettin
     outsideRange = false;
 
     for (const int note : notes)
-        if (!onTheNeck (note, settings.tuning))
+        if (!onTheNeckAbove (settings.capo, note, settings.tuning))
             statusLine << (statusLine.isEmpty() ? "" : ", ")
                        << juce::String (noteName (note, settings.middleC, settings.flats));
 
@@ -399,7 +422,7 @@ void DisplayModel::clear()
 
 int DisplayModel::outsideOf (const design::NeckView& view) const
 {
-    const auto outside = [&view] (int fret) { return design::outsideView (view.fretX (fret)); };
+    const auto outside = [&view] (int fret) { return design::outsideView (view.noteX (fret)); };
     int count =
         (int)std::count_if (drawn.begin(), drawn.end(), [&outside] (const Position& p) { return outside (p.fret); });
 
@@ -409,13 +432,14 @@ int DisplayModel::outsideOf (const design::NeckView& view) const
     return count;
 }
 
-int DisplayModel::firstFretShowingVoicing() const
+int DisplayModel::firstFretShowingVoicing (int capo) const
 {
     int lowest = fretlumen::highestFret;
 
+    // With a capo on, the open strings are drawn at its fret.
     for (const int fret : (stringsSounding() ? stringShape : selected).frets)
-        if (fret >= 1)
-            lowest = std::min (lowest, fret);
+        if (fret >= (capo > 0 ? 0 : 1))
+            lowest = std::min (lowest, fret + capo);
 
     // A voicing spans at most four frets, so from its lowest fret (or from the last first fret,
     // whose 12-fret view reaches the top fret) it all shows.

@@ -26,11 +26,12 @@ namespace fretlumen
 /** The settings a rebuild reads, taken from the parameters once per pass. */
 struct ModelSettings
 {
-    Tuning tuning{};
+    Tuning tuning{}; // as the strings sound, with the capo on: every fret counts from it
     int view = param::playableShape;
     bool flats = false;
     int middleC = 4;
-    int stringBase = strings::off; // the first of the six string channels, or off
+    int stringBase = strings::off; // the first of the string channels, or off
+    int capo = 0;
 };
 
 class DisplayModel final
@@ -75,7 +76,7 @@ public:
     struct PlayedString
     {
         int note = -1; // -1: the string has sounded nothing since the last clear
-        int fret = 0;  // note - open string, outside 0..24 too
+        int fret = 0;  // note - open string (with the capo on), outside the neck's frets too
         float level = 0.0f;
         double bend = 0.0; // semitones
     };
@@ -124,7 +125,7 @@ public:
     /** How many of the shown positions the view leaves out. */
     int outsideOf (const design::NeckView& view) const;
     /** The first displayed fret that brings the whole selected voicing into a 12-fret view. */
-    int firstFretShowingVoicing() const;
+    int firstFretShowingVoicing (int capo = 0) const;
 
     /** Brightness of a note: 1 while held, fading after its release, 0 when never released. */
     float levelOf (int note, double now) const;
@@ -155,7 +156,7 @@ private:
     bool heldChanged (const Snapshot& notes, const std::vector<int>& last) const;
     /** The notes that are keyboard input. */
     const Snapshot& keys() const { return stringMode() ? keyboard : snapshot; }
-    void readStrings (const Tuning& tuning);
+    void readStrings (const Tuning& tuning, int capo);
     Shape heldPins (const Shape* pinned, const Tuning& tuning) const;
     void showSelected (const Tuning& tuning);
 
@@ -169,6 +170,7 @@ private:
     void writeStatus (const std::vector<int>& notes, const ModelSettings& settings);
 
     Tuning lastTuning{};
+    int lastCapo = 0;
     std::vector<int> held;
     std::vector<int> keysHeld; // the held notes that are keyboard input
     int lastStringBase = strings::off;

@@ -8,6 +8,7 @@
 
 #include "core/Design.h"
 #include "core/Input.h"
+#include "core/Instruments.h"
 #include "core/MusicTheory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,14 +23,19 @@ class DisplayModel;
     meanwhile cannot mix two settings in one picture. */
 struct PaintSettings
 {
-    design::NeckView view;
-    Tuning tuning{};
+    design::NeckView view; // with the capo
+    Tuning tuning{};       // the open strings, without the capo
     int middleC = 4;
     bool flats = false, labels = true;
+    Instrument instrument = Instrument::guitar;
+
+    /** The open strings as they sound with the capo on: the notes' frets count from it. */
+    Tuning sounding() const { return capoed (tuning, view.capo); }
 
     bool operator== (const PaintSettings& o) const
     {
-        return view == o.view && tuning == o.tuning && middleC == o.middleC && flats == o.flats && labels == o.labels;
+        return view == o.view && tuning == o.tuning && middleC == o.middleC && flats == o.flats && labels == o.labels &&
+               instrument == o.instrument;
     }
     bool operator!= (const PaintSettings& o) const { return !(*this == o); }
 };

@@ -16,9 +16,9 @@ juce::String outsideCaption (int count)
     return juce::String (count) + (count == 1 ? " position" : " positions") + " outside this view";
 }
 
-juce::String stringModeCaption (int base)
+juce::String stringModeCaption (int base, int strings)
 {
-    return "Strings as played on channels " + param::stringChannelRange (base);
+    return "Strings as played on channels " + param::stringChannelRange (base, strings);
 }
 
 Neck::Neck (EditorHost& h, juce::Component& editor) : host (h)
@@ -27,7 +27,7 @@ Neck::Neck (EditorHost& h, juce::Component& editor) : host (h)
     outsideLink.setTooltip ("Show the whole voicing: moves the first displayed fret to it.");
     outsideLink.onClick = [this]
     {
-        host.processor().set (param::firstFret, (float)host.model().firstFretShowingVoicing());
+        host.processor().set (param::firstFret, (float)host.model().firstFretShowingVoicing (host.neckView().capo));
         host.refreshNow();
     };
 }
@@ -52,9 +52,10 @@ void Neck::paint (const PaintFrame& frame, Layer pass) const
     static constexpr Region<Neck> regions[] = {
         { Layer::backdrop, &Neck::board },       { Layer::backdrop, &Neck::woodGrain },
         { Layer::backdrop, &Neck::nutAndWires }, { Layer::backdrop, &Neck::fretNumbersAndInlays },
-        { Layer::backdrop, &Neck::strings },     { Layer::live, &Neck::markers },
-        { Layer::live, &Neck::mutedStrings },    { Layer::live, &Neck::tablature },
-        { Layer::live, &Neck::visibility },      { Layer::live, &Neck::offViewMarks },
+        { Layer::backdrop, &Neck::strings },     { Layer::backdrop, &Neck::capo },
+        { Layer::live, &Neck::markers },         { Layer::live, &Neck::mutedStrings },
+        { Layer::live, &Neck::tablature },       { Layer::live, &Neck::visibility },
+        { Layer::live, &Neck::offViewMarks },
     };
     paintRegions (*this, regions, frame, pass);
 }
@@ -108,7 +109,11 @@ void Neck::fretNumbersAndInlays (const PaintFrame& f) const
     for (int fret = view.first; fret < view.first + view.span; ++fret)
     {
         const float x = view.fretX (fret);
-        text (f.g, juce::String (fret), x - 16.0f, 493, 32, 24, view.showsAll() ? 10.0f : 12.0f, stone, centred);
+
+        // Counted from the capo, as tab counts them; none at or below it.
+        if (fret > view.capo)
+            text (f.g, juce::String (fret - view.capo), x - 16.0f, 493, 32, 24, view.showsAll() ? 10.0f : 12.0f, stone,
+                  centred);
 
         if (fret > highestFret)
             continue;
@@ -138,16 +143,31 @@ void Neck::strings (const PaintFrame& f) const
     const float nameX = f.settings.view.mirrored ? 1084.0f : design::openNamesLeft;
 
     const int count = f.strings();
+    const auto sounding = f.settings.sounding(); // beside the nut, the notes the strings sound
 
     for (int s = 0; s < count; ++s)
     {
-        // Each string towards the thumb a little thicker, the farthest one the thinnest.
         const float y = design::stringY (s, count);
         f.g.setColour (colourOf (design::colour::string));
-        f.g.drawLine (design::stringLeft, y, design::stringRight, y, 0.7f + 0.28f * (float)(count - 1 - s));
-        text (f.g, juce::String (pitchName (f.settings.tuning[(size_t)s], f.settings.flats)), nameX, y - 12.0f, 32, 24,
-              14, cream, centred);
+        f.g.drawLine (design::stringLeft, y, design::stringRight, y, design::stringWidth (s, f.settings.instrument));
+        text (f.g, juce::String (pitchName (sounding[(size_t)s], f.settings.flats)), nameX, y - 12.0f, 32, 24, 14,
+              cream, centred);
     }
+}
+
+void Neck::capo (const PaintFrame& f) const
+{
+    const auto& view = f.settings.view;
+
+    if (view.capo <= 0 || design::outsideView (view.fretX (view.capo)))
+        return;
+
+    // A bar across every string just behind the capo's fret wire, reaching past the board's edges.
+    const auto bar = design::capoBar (view);
+    f.g.setColour (colourOf (design::colour::capoBar));
+    f.g.fillRoundedRectangle (bar.x, bar.y, bar.w, bar.h, 4.0f);
+    f.g.setColour (colourOf (design::colour::capoEdge));
+    f.g.drawRoundedRectangle (bar.x, bar.y, bar.w, bar.h, 4.0f, 1.2f);
 }
 
 void Neck::markerAt (const PaintFrame& f, float x, int string, const juce::String& label, float level,
@@ -204,11 +224,13 @@ void Neck::markers (const PaintFrame& f) const
             marks.push_back ({ { string, x, level }, label, labelAlways, std::move (bend) });
     };
     const auto position = [&] (Position p, float level)
-    { mark (view.fretX (p.fret), p.string, f.noteName (p.note), level); };
+    { mark (view.noteX (p.fret), p.string, f.noteName (p.note), level); };
 
     // Without a voicing to show, every pitch is drawn at every place, fading ones included.
     if (model.showsEveryPosition())
     {
+        const auto sounding = f.settings.sounding();
+
         for (int n = 0; n < numNotes; ++n)
         {
             const float level = model.keyLevelOf (n, f.now);
@@ -216,8 +238,9 @@ void Neck::markers (const PaintFrame& f) const
             if (level <= 0.0f)
                 continue;
 
-            for (const auto& p : positions (n, f.settings.tuning))
-                position (p, level);
+            for (const auto& p : positions (n, sounding))
+                if (p.fret <= highestFretAbove (view.capo))
+                    position (p, level);
         }
     }
     else
@@ -238,7 +261,7 @@ void Neck::markers (const PaintFrame& f) const
             continue;
 
         // A fret off the neck is marked at the end of its string with its number.
-        if (!isFret (p.fret))
+        if (p.fret < 0 || p.fret > highestFretAbove (view.capo))
             mark (view.endOfString (p.fret), s, juce::String (p.fret), p.level, true);
         else
             mark (design::bentPlace (view, p.fret, p.bend).x, s, f.noteName (p.note), p.level, false,
@@ -297,7 +320,7 @@ void Neck::visibility (const PaintFrame& f) const
     if (const int outside = f.model.outsideOf (f.settings.view); outside > 0)
         text (f.g, outsideCaption (outside), caption.x, caption.y, caption.w, caption.h, 11, amber, centredRight);
     else if (f.model.stringMode())
-        text (f.g, stringModeCaption (f.model.stringBase()), caption.x, caption.y, caption.w, caption.h, 11, teal,
+        text (f.g, stringModeCaption (f.model.stringBase(), f.strings()), caption.x, caption.y, caption.w, caption.h, 11, teal,
               centredRight);
     else
         text (f.g, "Solid = held   /   Fading = released", caption.x, caption.y, caption.w, caption.h, 11, stone,
@@ -313,8 +336,11 @@ void Neck::offViewMarks (const PaintFrame& f) const
 
     const auto mark = [&] (int string, int fret)
     {
-        if (fret > 0 && fret <= highestFret && design::outsideView (view.fretX (fret)))
-            (fret < view.first ? below : beyond)[(size_t)string] = true;
+        // An open string lies on the neck only with a capo on.
+        const int onNeck = view.onNeck (fret);
+
+        if (fret >= 0 && onNeck > 0 && onNeck <= highestFret && design::outsideView (view.fretX (onNeck)))
+            (onNeck < view.first ? below : beyond)[(size_t)string] = true;
     };
 
     for (const auto& p : f.model.shown())

@@ -63,6 +63,7 @@ private:
     void nutAndWires (const PaintFrame&) const;
     void fretNumbersAndInlays (const PaintFrame&) const;
     void strings (const PaintFrame&) const;
+    void capo (const PaintFrame&) const;
     void markers (const PaintFrame&) const;
     void mutedStrings (const PaintFrame&) const;
     void tablature (const PaintFrame&) const;

@@ -80,7 +80,18 @@ void NoteInput::layOut (const DesignSpace& newSpace)
 {
     space = newSpace;
     stripInput.setBounds (space.place (design::keyboardStrip));
-    neckInput.setBounds (space.place (design::neckInput));
+    neckInput.setBounds (space.place (design::neckInputOf (strings)));
+}
+
+void NoteInput::followStrings (int count)
+{
+    notes.followStrings (count, host.now());
+
+    if (count != strings)
+    {
+        strings = count;
+        layOut (space);
+    }
 }
 
 input::KeyRange NoteInput::stripRange() const
@@ -106,7 +117,9 @@ void NoteInput::pressNeck (juce::Point<float> p)
 {
     host.takeKeyboardFocus();
 
-    if (const auto place = Neck::placeAt (p, host.neckView(), host.processor().tuning()))
+    const auto& processor = host.processor();
+
+    if (const auto place = Neck::placeAt (p, host.neckView(), capoed (processor.tuning(), processor.capo())))
     {
         notes.togglePosition (*place, host.now());
         host.refreshNow();

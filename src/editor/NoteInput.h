@@ -68,6 +68,9 @@ public:
     /** The note of the typing row's first key. */
     int typingOctave() const { return notes.octave(); }
 
+    /** The neck has so many strings: the pins follow, and the clicks take that many. */
+    void followStrings (int count);
+
     /** Forgets every note at once (the CLEAR button). */
     void reset() { notes.reset(); }
     /** Tells a screen reader when the held notes, their name or the shape changed. */
@@ -84,6 +87,7 @@ private:
 
     EditorHost& host;
     DesignSpace space{ design::width, design::height };
+    int strings = guitarStrings;
     EditorNotes notes;
 
     InputOverlay stripInput{ "Keyboard strip", "Click a key to hold its note, click it again to release it. "

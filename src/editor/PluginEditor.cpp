@@ -38,12 +38,22 @@ void colourControls (juce::LookAndFeel& look)
     look.setColour (juce::Slider::trackColourId, fretlumen::amber);
 }
 
-/** Everything the backdrop depends on: the size in pixels, the neck view, the names, the tuning. */
-std::array<float, 14> backdropKeyOf (const fretlumen::PaintSettings& s, int width, int height, float pixelScale)
+/** Everything the backdrop depends on: the size in pixels, the neck view with its capo, the
+    names, the tuning with its number of strings. */
+std::array<float, fretlumen::backdropKeySize> backdropKeyOf (const fretlumen::PaintSettings& s, int width, int height,
+                                                             float pixelScale)
 {
-    std::array<float, 14> key{ (float)width,          (float)height,       pixelScale,
-                               (float)s.view.span,    (float)s.view.first, s.view.mirrored ? 1.0f : 0.0f,
-                               s.flats ? 1.0f : 0.0f, (float)s.middleC };
+    std::array<float, fretlumen::backdropKeySize> key{ (float)width,
+                                                       (float)height,
+                                                       pixelScale,
+                                                       (float)s.view.span,
+                                                       (float)s.view.first,
+                                                       s.view.mirrored ? 1.0f : 0.0f,
+                                                       s.flats ? 1.0f : 0.0f,
+                                                       (float)s.middleC,
+                                                       (float)s.view.capo,
+                                                       (float)s.instrument,
+                                                       (float)s.tuning.size() };
     std::copy (s.tuning.begin(), s.tuning.end(), key.end() - (std::ptrdiff_t)s.tuning.size());
     return key;
 }
@@ -105,21 +115,27 @@ fretlumen::design::NeckView FretlumenEditor::neckView() const
 {
     const auto& p = processorRef;
     return design::NeckView::of (param::whole (p.value (param::zoom)) == param::twentyFourFrets,
-                                 param::whole (p.value (param::firstFret)), param::isOn (p.value (param::left)));
+                                 param::whole (p.value (param::firstFret)), param::isOn (p.value (param::left)),
+                                 p.capo());
 }
 
 fretlumen::PaintSettings FretlumenEditor::paintSettings() const
 {
     const auto& p = processorRef;
-    return { neckView(), p.tuning(), param::whole (p.value (param::middleC)), param::isOn (p.value (param::flats)),
-             param::isOn (p.value (param::labels)) };
+    return { neckView(),
+             p.tuning(),
+             param::whole (p.value (param::middleC)),
+             param::isOn (p.value (param::flats)),
+             param::isOn (p.value (param::labels)),
+             p.instrument() };
 }
 
 fretlumen::ModelSettings FretlumenEditor::settings() const
 {
     const auto& p = processorRef;
-    return { p.tuning(), param::whole (p.value (param::view)), param::isOn (p.value (param::flats)),
-             param::whole (p.value (param::middleC)), param::whole (p.value (param::stringChannels)) };
+    return { fretlumen::capoed (p.tuning(), p.capo()),     param::whole (p.value (param::view)),
+             param::isOn (p.value (param::flats)),           param::whole (p.value (param::middleC)),
+             param::whole (p.value (param::stringChannels)), p.capo() };
 }
 
 void FretlumenEditor::rebuild (bool labelsChanged)
@@ -129,7 +145,7 @@ void FretlumenEditor::rebuild (bool labelsChanged)
 
 void FretlumenEditor::selectShape (int step)
 {
-    if (displayModel.selectShape (step, processorRef.tuning()))
+    if (displayModel.selectShape (step, settings().tuning))
         repaintWhatChanged (clock());
 }
 
@@ -144,14 +160,16 @@ void FretlumenEditor::clearNotes()
 
 juce::String FretlumenEditor::playedTab() const
 {
-    return juce::String::fromUTF8 (fretlumen::tab::playedTab (displayModel.history(), processorRef.tuning()).c_str());
+    return juce::String::fromUTF8 (
+        fretlumen::tab::playedTab (displayModel.history(), processorRef.tuning(), processorRef.capo()).c_str());
 }
 
 juce::String FretlumenEditor::playedMusicXml() const
 {
     const std::string software = std::string ("FRETLUMEN ") + JucePlugin_VersionString;
     return juce::String::fromUTF8 (
-        fretlumen::tab::playedMusicXml (displayModel.history(), processorRef.tuning(), software).c_str());
+        fretlumen::tab::playedMusicXml (displayModel.history(), processorRef.tuning(), software, processorRef.capo())
+            .c_str());
 }
 
 //==============================================================================
@@ -197,6 +215,7 @@ void FretlumenEditor::refresh()
     displayModel.keyboard = noteInput.merged (midiPicture.keyboard); // the editor's own notes are keyboard input
     displayModel.voices = midiPicture.voices;
     panel.sync();
+    noteInput.followStrings ((int)processorRef.tuning().size()); // an instrument of other strings lets the pins go
     rebuild (false); // the model itself notices a change of the note names
 
     const auto now = clock();

@@ -22,6 +22,13 @@
 #include <array>
 #include <functional>
 
+namespace fretlumen
+{
+/** What the backdrop is drawn for: the size, the view, the names and the instrument in eleven
+    numbers, then the strings. */
+inline constexpr size_t backdropKeySize = 11 + maxStrings;
+} // namespace fretlumen
+
 class FretlumenEditor final : public juce::AudioProcessorEditor, private fretlumen::EditorHost, private juce::Timer
 {
 public:
@@ -111,7 +118,7 @@ private:
     // The part of the picture that changes only with the size, the neck view, the tuning
     // and the note names, drawn once into an image.
     juce::Image backdrop;
-    std::array<float, 14> backdropKey{}; // what backdrop was drawn for
+    std::array<float, fretlumen::backdropKeySize> backdropKey{}; // what backdrop was drawn for
 
     // What the picture showed when a pass last asked for it, to tell what the next pass
     // must repaint. The fading flags say which regions still change with time alone.

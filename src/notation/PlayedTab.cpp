@@ -92,20 +92,22 @@ PlayedPart playedPart (const std::vector<Column>& columns, const Tuning& tuning)
 }
 } // namespace
 
-std::string playedTab (const std::vector<Column>& columns, const Tuning& tuning)
+std::string playedTab (const std::vector<Column>& columns, const Tuning& tuning, int capo)
 {
     if (columns.empty())
         return "Nothing played yet.\n";
-    const PlayedPart played = playedPart (columns, tuning);
-    return tabText ({ ArrangedPart{ &played.part, played.arrangement } }, {}, tuning);
+    const PlayedPart played = playedPart (columns, capoed (tuning, capo)); // the columns' frets count from the capo
+    return tabText ({ ArrangedPart{ &played.part, played.arrangement } }, {}, tuning, Capo{ capo });
 }
 
-std::string playedMusicXml (const std::vector<Column>& columns, const Tuning& tuning, const std::string& software)
+std::string playedMusicXml (const std::vector<Column>& columns, const Tuning& tuning, const std::string& software,
+                            int capo)
 {
-    const PlayedPart played = playedPart (columns, tuning);
+    const PlayedPart played = playedPart (columns, capoed (tuning, capo)); // the columns' frets count from the capo
     Timing timing;
     timing.ticksPerQuarter = playedTicksPerQuarter;
-    return tabMusicXml ({ ArrangedPart{ &played.part, played.arrangement } }, timing, tuning, software).document;
+    return tabMusicXml ({ ArrangedPart{ &played.part, played.arrangement } }, timing, tuning, software, Capo{ capo })
+        .document;
 }
 
 } // namespace fretlumen::tab

@@ -16,9 +16,19 @@ juce::StringArray stringChannelChoices()
     return choices;
 }
 
-juce::String stringChannelRange (int base)
+juce::String stringChannelRange (int base, int count)
 {
-    return juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") + juce::String (base + strings::count - 1);
+    return juce::String (base) + juce::String::fromUTF8 ("\xe2\x80\x93") + juce::String (base + count - 1);
+}
+
+juce::StringArray instrumentChoices()
+{
+    juce::StringArray choices;
+
+    for (int i = 0; i < numInstruments; ++i)
+        choices.add (instrumentInfo (instrumentAt (i)).name);
+
+    return choices;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout layout()
@@ -35,8 +45,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
     juce::AudioProcessorValueTreeState::ParameterLayout params;
 
     // Guitarists number strings from the top, so the lowest string (index 0) is "String 6".
-    for (int i = 0; i < tunedStrings; ++i)
-        params.add (integer (stringId (i), "String " + juce::String (tunedStrings - i) + " tuning", openString,
+    for (int i = 0; i < guitarStrings; ++i)
+        params.add (integer (stringId (i), "String " + juce::String (guitarStrings - i) + " tuning", openString,
                              fretlumen::standard[(size_t)i]));
 
     params.add (std::make_unique<Bool> (id (left), "Left-handed", false),
@@ -52,6 +62,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
                                           twelveFrets));
     params.add (
         std::make_unique<Choice> (id (stringChannels), "String channels", stringChannelChoices(), strings::off));
+    params.add (std::make_unique<Choice> (id (instrument), "Instrument", instrumentChoices(), (int)Instrument::guitar),
+                integer (capo, "Capo", capoFret, 0));
+
+    // The strings past a guitar's six, which only the 7- and 8-string guitars have, counted
+    // from the thumb's side as the parameter's index is; they start as an 8-string's.
+    const auto& eight = instrumentInfo (Instrument::guitar8).standardTuning();
+
+    for (int i = guitarStrings; i < tunedStrings; ++i)
+        params.add (integer (stringId (i), "Open string " + juce::String (i + 1) + " from the low side", openString,
+                             eight[(size_t)i]));
+
     return params;
 }
 

@@ -4,8 +4,10 @@
 // Every reader and writer names a parameter through these constants.
 
 #include "core/Design.h"
+#include "core/Instruments.h"
 #include "core/MusicTheory.h"
 #include "core/NoteTracker.h"
+#include "core/StringChannels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,21 +27,28 @@ inline constexpr const char* flats = "flats";
 inline constexpr const char* firstFret = "firstFret";
 inline constexpr const char* zoom = "zoom";
 inline constexpr const char* stringChannels = "stringChannels";
+inline constexpr const char* instrument = "instrument";
+inline constexpr const char* capo = "capo";
+
+/** The strings whose open notes are parameters: as many as the instrument with the most
+    has. A guitar's six come first in the host's list, the two more of an 8-string last. */
+inline constexpr int tunedStrings = maxStrings;
+
+/** "string0" (the string on the thumb's side) to "string7". */
+inline juce::String stringId (int index)
+{
+    return "string" + juce::String (index);
+}
 
 /** A parameter that the first release did not have: a saved state that does not
     mention it gives it its default. */
 inline bool addedLater (const juce::String& id)
 {
-    return id == stringChannels;
-}
+    for (int i = guitarStrings; i < tunedStrings; ++i)
+        if (id == stringId (i))
+            return true;
 
-/** The strings whose open notes are parameters: a guitar's six. */
-inline constexpr int tunedStrings = guitarStrings;
-
-/** "string0" (the lowest-pitched string) to "string5". */
-inline juce::String stringId (int index)
-{
-    return "string" + juce::String (index);
+    return id == stringChannels || id == instrument || id == capo;
 }
 
 //==============================================================================
@@ -53,6 +62,7 @@ inline constexpr IntRange openString{ 0, highestOpenString };
 inline constexpr IntRange channelNumber{ 0, numChannels }; // 0 = all channels
 inline constexpr IntRange middleCOctave{ 3, 5 };
 inline constexpr IntRange firstFretShown{ 1, design::lastFirstFret };
+inline constexpr IntRange capoFret{ 0, maxCapo };
 
 /** Values of the "view" and "zoom" choices. */
 inline constexpr int playableShape = 0, allPositions = 1;
@@ -75,8 +85,12 @@ inline bool isOn (float plainValue)
 /** The "String channels" choice: index 0 is "Off", index N the block from channel N,
     so the index is the string base (strings::off or a base channel). */
 juce::StringArray stringChannelChoices();
-/** The six string channels from a base channel, as the editor and the host show them: "1–6". */
-juce::String stringChannelRange (int base);
+/** The string channels of so many strings from a base channel, as the editor and the host
+    show them: "1–6". */
+juce::String stringChannelRange (int base, int count = strings::count);
+
+/** The "Instrument" choice's texts, in the instrument table's order. */
+juce::StringArray instrumentChoices();
 
 /** The parameters in the host's order; later additions go at the end, so that saved
     states and automation lanes keep meaning what they meant. */

@@ -75,6 +75,7 @@ FretlumenProcessor::FretlumenProcessor()
     channelValue = parameterState.getRawParameterValue (fretlumen::param::channel);
     sustainValue = parameterState.getRawParameterValue (fretlumen::param::sustain);
     stringsValue = parameterState.getRawParameterValue (fretlumen::param::stringChannels);
+    instrumentValue = parameterState.getRawParameterValue (fretlumen::param::instrument);
 }
 
 FretlumenProcessor::~FretlumenProcessor() = default;
@@ -108,9 +109,19 @@ void FretlumenProcessor::set (const juce::String& id, float plainValue)
         clearNotes(); // the channels mean other things now: the display empties at once
 }
 
+fretlumen::Instrument FretlumenProcessor::instrument() const
+{
+    return fretlumen::instrumentAt (fretlumen::param::whole (value (fretlumen::param::instrument)));
+}
+
+int FretlumenProcessor::capo() const
+{
+    return fretlumen::param::whole (value (fretlumen::param::capo));
+}
+
 fretlumen::Tuning FretlumenProcessor::tuning() const
 {
-    auto result = fretlumen::Tuning::withStrings (fretlumen::param::tunedStrings);
+    auto result = fretlumen::Tuning::withStrings (fretlumen::instrumentInfo (instrument()).strings);
 
     for (size_t i = 0; i < result.size(); ++i)
         result[i] = fretlumen::param::whole (value (fretlumen::param::stringId ((int)i)));
@@ -120,13 +131,34 @@ fretlumen::Tuning FretlumenProcessor::tuning() const
 
 void FretlumenProcessor::setTuning (const fretlumen::Tuning& newTuning)
 {
-    std::vector<std::pair<juce::RangedAudioParameter*, float>> changes;
+    std::vector<std::pair<juce::String, float>> values;
 
     for (size_t i = 0; i < newTuning.size() && i < (size_t)fretlumen::param::tunedStrings; ++i)
+        values.emplace_back (fretlumen::param::stringId ((int)i), (float)newTuning[i]);
+
+    setTogether (values);
+}
+
+void FretlumenProcessor::setInstrument (fretlumen::Instrument newInstrument)
+{
+    const auto& tuning = fretlumen::instrumentInfo (newInstrument).standardTuning();
+    std::vector<std::pair<juce::String, float>> values{ { fretlumen::param::instrument, (float)newInstrument } };
+
+    for (size_t i = 0; i < tuning.size(); ++i)
+        values.emplace_back (fretlumen::param::stringId ((int)i), (float)tuning[i]);
+
+    setTogether (values);
+    clearNotes(); // the string channels may mean other strings now
+}
+
+void FretlumenProcessor::setTogether (const std::vector<std::pair<juce::String, float>>& values)
+{
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> changes;
+
+    for (const auto& [id, plain] : values)
     {
-        const auto id = fretlumen::param::stringId ((int)i);
         auto& param = parameter (id);
-        const float normalised = param.convertTo0to1 ((float)newTuning[i]);
+        const float normalised = param.convertTo0to1 (plain);
 
         if (fretlumen::param::whole (param.convertFrom0to1 (normalised)) != fretlumen::param::whole (value (id)))
             changes.emplace_back (&param, normalised);
@@ -187,7 +219,10 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     tracker.follow (fretlumen::param::whole (channelValue->load()), fretlumen::param::isOn (sustainValue->load()),
                     blockStart);
-    tracker.followStrings (fretlumen::param::whole (stringsValue->load()));
+    // The instrument's strings, read from the constant table: no allocation, no lock.
+    const auto strings =
+        fretlumen::instrumentInfo (fretlumen::instrumentAt (fretlumen::param::whole (instrumentValue->load()))).strings;
+    tracker.followStrings (fretlumen::param::whole (stringsValue->load()), strings);
     publish();
 
     const auto lastOffset = std::max (0, buffer.getNumSamples() - 1);

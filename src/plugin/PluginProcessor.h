@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Instruments.h"
 #include "core/MusicTheory.h"
 #include "core/NoteTracker.h"
 #include "core/SnapshotChannel.h"
@@ -8,6 +9,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 //==============================================================================
 /** The plug-in's processor: silent audio, MIDI into the note tracker with each event's
@@ -47,12 +50,19 @@ public:
     /** One user gesture setting a parameter's plain value. Message thread only. */
     void set (const juce::String& id, float plainValue);
 
-    /** The six open strings, lowest first. Message thread. */
+    /** The instrument chosen; its strings are the tuning's. Any thread. */
+    fretlumen::Instrument instrument() const;
+    /** The capo's fret, 0 for none. Any thread. */
+    int capo() const;
+    /** The instrument's open strings (without the capo), the thumb's side first. Message thread. */
     fretlumen::Tuning tuning() const;
-    /** One user gesture setting the six open strings: the strings that change are
-        written together inside it, so that a host's undo takes the tuning back as one.
+    /** One user gesture setting the open strings: the strings that change are written
+        together inside it, so that a host's undo takes the tuning back as one.
         Message thread only. */
     void setTuning (const fretlumen::Tuning& newTuning);
+    /** One user gesture choosing an instrument with its standard tuning, so that a host's
+        undo takes both back as one. The capo stays. Message thread only. */
+    void setInstrument (fretlumen::Instrument newInstrument);
 
     /** The parameter of an ID from fretlumen::param, for the editor's controls to attach
         to. Message thread only. */
@@ -91,6 +101,8 @@ private:
     friend struct FretlumenProcessorTestAccess; // lets unit tests look inside the snapshot channel
 
     void publish();
+    /** Writes plain values to parameters in one gesture: each one that changes. */
+    void setTogether (const std::vector<std::pair<juce::String, float>>& values);
 
     juce::AudioProcessorValueTreeState parameterState;
     fretlumen::NoteTracker tracker;        // audio thread only
@@ -98,6 +110,7 @@ private:
     std::atomic<float>* channelValue = nullptr;
     std::atomic<float>* sustainValue = nullptr;
     std::atomic<float>* stringsValue = nullptr;
+    std::atomic<float>* instrumentValue = nullptr;
     double sampleRate = 48000.0;           // audio thread only
     // The two sides on their own: a host saving while the window is resized may at worst
     // keep one side of the old size and one of the new.
