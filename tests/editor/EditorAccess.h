@@ -18,6 +18,8 @@ struct FretlumenEditorTestAccess
     static juce::ComboBox& accidentalsBox (Editor& e) { return e.panel.accidentalsBox; }
     static juce::ComboBox& fretsBox (Editor& e) { return e.panel.fretsBox; }
     static juce::ComboBox& stringChannelsBox (Editor& e) { return e.panel.stringChannelsBox; }
+    static juce::ComboBox& instrumentBox (Editor& e) { return e.panel.instrumentBox; }
+    static juce::ComboBox& capoBox (Editor& e) { return e.panel.capoBox; }
     static juce::TextButton& shapeViewButton (Editor& e) { return e.panel.shapeViewButton; }
     static juce::TextButton& positionsViewButton (Editor& e) { return e.panel.positionsViewButton; }
     static juce::TextButton& prevShapeButton (Editor& e) { return e.panel.prevShapeButton; }
@@ -30,6 +32,7 @@ struct FretlumenEditorTestAccess
     static fretlumen::EditorLookAndFeel& lookAndFeel (Editor& e) { return e.lookAndFeel; }
     static juce::TextButton& saveTabButton (Editor& e) { return e.header.saveTabButton; }
     static std::string saveTab (const Editor& e, const juce::File& file) { return e.header.saveTab (file); }
+    static juce::String playedTab (const Editor& e) { return e.playedTab(); }
     static juce::TextButton& copyTabButton (Editor& e) { return e.header.copyTabButton; }
     static juce::TextButton& clearTabButton (Editor& e) { return e.header.clearTabButton; }
     static fretlumen::CaptionLink& outsideLink (Editor& e) { return e.neck.outsideLink; }

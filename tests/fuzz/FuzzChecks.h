@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -575,15 +576,20 @@ struct FilterTwins final
     fretlumen::NoteTracker all, listened;
 };
 
-/** A tracker with channels 1-6 as a MIDI guitar's strings, fed the same stream: each string
-    sounds one note at most, every note sounds exactly while some channel holds it, the keyboard
-    notes exactly while a channel that is no string holds them, and a string's voice sounds its
-    note only while that note sounds. */
+/** A tracker with a block of channels as a MIDI guitar's strings (channels 1-6 for a guitar,
+    9-16 for an 8-string, 13-16 for a bass), fed the same stream: each string sounds one note at
+    most, every note sounds exactly while some channel holds it, the keyboard notes exactly while
+    a channel that is no string holds them, and a string's voice sounds its note only while that
+    note sounds. */
 struct StringTwin final
 {
-    static constexpr int base = 1;
+    StringTwin (int base, int strings)
+    {
+        tracker.followStrings (base, strings);
 
-    StringTwin() { tracker.followStrings (base); }
+        if (tracker.stringBase != base)
+            std::abort(); // a block that does not fit would test nothing
+    }
 
     std::string check() const
     {
@@ -677,7 +683,8 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
     FretlumenProcessor processor;
     NoteHistory history;
     FilterTwins twins;
-    StringTwin guitar;
+    StringTwin guitar{ 1, 6 }, eightString{ 9, 8 }, bass{ 13, 4 };
+    const std::array<StringTwin*, 3> stringTwins{ &guitar, &eightString, &bass };
     double twinClock = 0.0; // the twins' own event times: any rising count does
     bool clearPending = false;
     double sampleRate = fallbackRate;
@@ -705,7 +712,8 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
         sampleRate = rate > 0.0 ? rate : fallbackRate;
         history.forget();
         twins.reset();
-        guitar.tracker.reset();
+        for (auto* twin : stringTwins)
+            twin->tracker.reset();
         clearPending = false;
     };
 
@@ -751,13 +759,15 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
         {
             history.forget();
             twins.reset();
-            guitar.tracker.reset();
+            for (auto* twin : stringTwins)
+                twin->tracker.reset();
             clearPending = false;
         }
 
         history.startBlock (channel, follow, start);
         twins.startBlock (channel, follow, twinClock += 1.0);
-        guitar.tracker.follow (channel, follow, twinClock);
+        for (auto* twin : stringTwins)
+            twin->tracker.follow (channel, follow, twinClock);
 
         auto hadEvent = false;
 
@@ -769,10 +779,13 @@ inline std::string checkMidi (const std::uint8_t* data, std::size_t size)
             hadEvent = true;
             history.event (event.data, event.numBytes, events);
             twins.event (event.data, event.numBytes, twinClock += 1.0);
-            fretlumen::feed (guitar.tracker, event.data, event.numBytes, twinClock);
+            for (auto* twin : stringTwins)
+            {
+                fretlumen::feed (twin->tracker, event.data, event.numBytes, twinClock);
 
-            if (auto failure = guitar.check(); !failure.empty())
-                return failure;
+                if (auto failure = twin->check(); !failure.empty())
+                    return failure;
+            }
         }
 
         pending.clear();

@@ -1,5 +1,7 @@
 #include "ProcessorTestHelpers.h"
 
+#include <algorithm>
+
 using namespace fretlumen::test;
 
 namespace
@@ -30,6 +32,10 @@ const ParameterRow parameterTable[] = {
     { "firstFret", "First displayed fret", 1, 13, 1, false, false },
     { "zoom", "Visible frets", 0, 1, 0, false, true },
     { "stringChannels", "String channels", 0, 11, 0, false, true },
+    { "instrument", "Instrument", 0, 6, 0, false, true },
+    { "capo", "Capo", 0, 12, 0, false, false },
+    { "string6", "Open string 7 from the low side", 0, 103, 59, false, false },
+    { "string7", "Open string 8 from the low side", 0, 103, 64, false, false },
 };
 
 /** Counts what a host sees: gestures and value notifications, in order. */
@@ -110,6 +116,11 @@ TEST (ParameterSet, choiceParametersOfferTheirTexts)
                                                             "6"));
     EXPECT_EQ (strings->choices[11], juce::String::fromUTF8 ("Channels 11\xe2\x80\x93"
                                                              "16"));
+
+    auto* instrument = dynamic_cast<juce::AudioParameterChoice*> (params[16]);
+    ASSERT_NE (instrument, nullptr);
+    EXPECT_EQ (instrument->choices, juce::StringArray ({ "Guitar", "7-string guitar", "8-string guitar", "Baritone",
+                                                         "Bass", "5-string bass", "Ukulele" }));
 }
 
 TEST (ParameterSet, valueOfAnUnknownIdIsZero)
@@ -183,6 +194,31 @@ TEST_F (ListenedProcessor, setTuningStoresTheChangedStringsInOneGesture)
     host.log.clear();
     p.setTuning (fretlumen::dadgad);
     EXPECT_TRUE (host.log.empty()) << "nothing changes, so there is nothing to undo";
+}
+
+TEST_F (ListenedProcessor, anInstrumentComesWithItsStandardTuningInOneGesture)
+{
+    p.set ("capo", 3.0f);
+    host.log.clear();
+    p.setInstrument (fretlumen::Instrument::bass); // the instrument and the four strings that change
+
+    EXPECT_EQ (p.tuning(), (fretlumen::Tuning{ 28, 33, 38, 43 }));
+    EXPECT_EQ (p.capo(), 3) << "the capo stays where it was";
+    EXPECT_EQ (std::count_if (host.log.begin(), host.log.end(), [] (const juce::String& s) { return s.startsWith ("begin"); }),
+               5);
+    EXPECT_EQ (host.log.front(), "begin 16");
+    EXPECT_EQ (host.log.back(), "end 3");
+
+    // The 8-string's two strings past a guitar's six are parameters of their own.
+    p.setInstrument (fretlumen::Instrument::guitar8);
+    EXPECT_EQ (p.tuning(), fretlumen::instrumentInfo (fretlumen::Instrument::guitar8).standardTuning());
+    p.setTuning ({ 28, 35, 40, 45, 50, 55, 59, 66 });
+    EXPECT_EQ (p.value ("string7"), 66.0f);
+
+    // Back to the guitar: six strings, standard, the others kept in their parameters.
+    p.setInstrument (fretlumen::Instrument::guitar);
+    EXPECT_EQ (p.tuning(), fretlumen::standard);
+    EXPECT_EQ (p.value ("string7"), 66.0f);
 }
 
 TEST (ParameterSet, setTuningClampsEachStringToItsRange)

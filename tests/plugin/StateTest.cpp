@@ -1,6 +1,7 @@
 #include "ProcessorTestHelpers.h"
 #include "plugin/SavedState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,6 +23,13 @@ const Setting changedSettings[] = {
     { "string4", 57 }, { "string5", 62 },  { "left", 1 },     { "view", 1 },
     { "labels", 0 },   { "sustain", 1 },   { "channel", 10 }, { "middleC", 3 },
     { "flats", 1 },    { "firstFret", 5 }, { "zoom", 1 },     { "stringChannels", 3 },
+    { "instrument", 4 }, { "capo", 2 },    { "string6", 60 }, { "string7", 66 },
+};
+
+// What the parameters added since 0.1.0 load as from a state without them: the six-string
+// guitar with no capo and no string channels.
+const Setting addedSince010[] = {
+    { "stringChannels", 0 }, { "instrument", 0 }, { "capo", 0 }, { "string6", 59 }, { "string7", 64 },
 };
 
 juce::MemoryBlock savedState (FretlumenProcessor& p)
@@ -197,14 +205,40 @@ TEST (SavedState, stateOfThisVersionStillLoads)
     juce::MemoryBlock block;
     ASSERT_TRUE (juce::File (FRETLUMEN_STATE_FIXTURE).loadFileAsData (block));
 
-    // It was saved before "String channels" existed: string mode loads as Off, also over
-    // a processor that had it on, and every other parameter as saved.
+    // It was saved before "String channels", the instrument and the capo existed: they load
+    // as their defaults, also over a processor that had them set, and every other parameter
+    // as saved.
     FretlumenProcessor p;
-    p.set ("stringChannels", 5.0f);
+
+    for (const auto& s : changedSettings)
+        p.set (s.id, s.value);
+
     load (p, block);
 
     for (const auto& s : changedSettings)
-        EXPECT_EQ (p.value (s.id), std::string (s.id) == "stringChannels" ? 0.0f : s.value) << s.id;
+    {
+        const auto added = std::find_if (std::begin (addedSince010), std::end (addedSince010),
+                                         [&s] (const Setting& a) { return std::strcmp (a.id, s.id) == 0; });
+        EXPECT_EQ (p.value (s.id), added != std::end (addedSince010) ? added->value : s.value) << s.id;
+    }
+
+    EXPECT_EQ (p.instrument(), fretlumen::Instrument::guitar);
+    EXPECT_EQ (p.tuning(), (fretlumen::Tuning{ 38, 43, 48, 53, 57, 62 }));
+    EXPECT_EQ (p.capo(), 0);
+}
+
+TEST (SavedState, anInstrumentOfEightStringsWithACapoComesBackAsSaved)
+{
+    FretlumenProcessor eight;
+    eight.setInstrument (fretlumen::Instrument::guitar8);
+    eight.setTuning ({ 28, 35, 40, 45, 50, 55, 59, 64 });
+    eight.set ("capo", 12.0f);
+
+    FretlumenProcessor restored;
+    load (restored, savedState (eight));
+    EXPECT_EQ (restored.instrument(), fretlumen::Instrument::guitar8);
+    EXPECT_EQ (restored.tuning(), (fretlumen::Tuning{ 28, 35, 40, 45, 50, 55, 59, 64 }));
+    EXPECT_EQ (restored.capo(), 12);
 }
 
 TEST (SavedState, stringChannelsComesBackAsSavedAndOffIsSavedAsZero)

@@ -73,7 +73,7 @@ TEST (Vst3Bundle, describesOneInstrumentNamedFretlumenWithAStereoOutput)
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 }
 
-TEST (Vst3Bundle, instancePlaysSilenceAndListsItsSixteenParameters)
+TEST (Vst3Bundle, instancePlaysSilenceAndListsItsTwentyParameters)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -85,9 +85,11 @@ TEST (Vst3Bundle, instancePlaysSilenceAndListsItsSixteenParameters)
         if (param->getName (100) != "Bypass" && !param->getName (100).startsWith ("MIDI CC "))
             ++own;
 
-    EXPECT_EQ (own, 16);
+    EXPECT_EQ (own, 20);
     EXPECT_EQ (plugin->getParameters()[0]->getName (100), "String 6 tuning");
     EXPECT_EQ (plugin->getParameters()[15]->getName (100), "String channels");
+    EXPECT_EQ (plugin->getParameters()[16]->getName (100), "Instrument");
+    EXPECT_EQ (plugin->getParameters()[19]->getName (100), "Open string 8 from the low side");
 
     plugin->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> audio (2, 512);
