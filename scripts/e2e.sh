@@ -9,7 +9,8 @@
 # editor's (the whole picture, scaled and centred), and jalv.qt5. Then jalv.gtk3 with
 # "String channels" set to channels 1-6, and C major played as a MIDI guitar plays the
 # barre x 3 5 5 5 3, a string on each channel: the neck must show that shape, and the
-# editor must say that string mode is on.
+# editor must say that string mode is on. Then a bass in jalv.gtk3 with E1 A1 D2 G2 held:
+# the four open strings.
 # Then the standalone app, played with the pointer alone (no MIDI, no audio device
 # needed): three clicks on the keys of the same chord must show it in the same way,
 # and three more must empty the neck again; then the A key held down plays middle C.
@@ -367,6 +368,18 @@ host_run jalv-strings fretlumen_e2e_strings - jalv.gtk3 -c fretlumen_stringChann
     --jack-name fretlumen_e2e_strings --exact-jack-name "$uri"
 grep -q 'unknown control' "$work/jalv-strings.log" && fail "jalv.gtk3 did not take the String channels control"
 string_mode=""
+
+# A bass: the instrument and its four open strings set as jalv sets controls (the editor's
+# menu sets both at once; a host sets each parameter on its own). E1 A1 D2 G2 held are
+# its open strings, drawn on four strings spread over the neck's height.
+chord=(28 33 38 43)
+voicing=0,0,0,0
+empty=x,x,x,x
+host_run jalv-bass fretlumen_e2e_bass - jalv.gtk3 -c fretlumen_instrument=4 -c fretlumen_string0=28 \
+    -c fretlumen_string1=33 -c fretlumen_string2=38 -c fretlumen_string3=43 \
+    --jack-name fretlumen_e2e_bass --exact-jack-name "$uri"
+grep -q 'unknown control' "$work/jalv-bass.log" && fail "jalv.gtk3 did not take the Instrument and String controls"
+empty=x,x,x,x,x,x
 chord=("${keyboard_chord[@]}")
 voicing=$keyboard_voicing
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the editor in a window on a private Xvfb display, with a
-# chord held. Usage: scripts/screenshot.sh [build dir] [output png] [WIDTHxHEIGHT]
-# With a size, the editor is given it once open (the display grows to hold it).
+# chord held. Usage: scripts/screenshot.sh [build dir] [output png] [WIDTHxHEIGHT|-] [OPTION...]
+# With a size, the editor is given it once open (the display grows to hold it). The options
+# go to the program: --set ID=VALUE (a parameter), --chord N,N,... (the notes held), --paint.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-${FRETLUMEN_BUILD_DIR:-build}}
 output=${2:-docs/screenshot.png}
 size=${3:-}
+[ "$size" = - ] && size=""
+shift $(($# < 3 ? $# : 3))
 screen=1200x840
 if [ -n "$size" ]; then
     screen="$(( ${size%x*} > 1100 ? ${size%x*} + 100 : 1200 ))x$(( ${size#*x} > 740 ? ${size#*x} + 100 : 840 ))"
@@ -32,5 +35,5 @@ for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE WM_STATE
     xprop -root -f _FRETLUMEN_ATOM 32a -set _FRETLUMEN_ATOM "$atom"
 done
 
-"$build/tests/editor/fretlumen_screenshot" "$output" ${size:+"${size%x*}" "${size#*x}"}
+"$build/tests/editor/fretlumen_screenshot" "$output" ${size:+"${size%x*}" "${size#*x}"} "$@"
 echo "screenshot: $output"

@@ -141,10 +141,9 @@ void ControlsPanel::attach()
     const auto& p = host.processor();
 
     // Each item of a selector stands for the parameter's values in order, from its minimum.
-    for (const auto& [box, id] :
-         { std::pair{ &handBox, param::left }, std::pair{ &middleCBox, param::middleC },
-           std::pair{ &channelBox, param::channel }, std::pair{ &accidentalsBox, param::flats },
-           std::pair{ &fretsBox, param::zoom }, std::pair{ &capoBox, param::capo } })
+    for (const auto& [box, id] : { std::pair{ &handBox, param::left }, std::pair{ &middleCBox, param::middleC },
+                                   std::pair{ &channelBox, param::channel }, std::pair{ &accidentalsBox, param::flats },
+                                   std::pair{ &fretsBox, param::zoom }, std::pair{ &capoBox, param::capo } })
         selectorAttachments.push_back (std::make_unique<juce::ComboBoxParameterAttachment> (p.parameter (id), *box));
 
     // Its items follow the instrument, so it is attached in followInstrument.

@@ -353,7 +353,8 @@ void DisplayModel::writeStatus (const std::vector<int>& notes, const ModelSettin
         outsideRange = true;
     }
     else if (stringsSounding())
-        statusLine = "As played on string channels " + param::stringChannelRange (lastStringBase) + ".";
+        statusLine = "As played on string channels " +
+                     param::stringChannelRange (lastStringBase, (int)settings.tuning.size()) + ".";
     else if (settings.view == param::playableShape && !notes.empty())
         statusLine = own                ? ownShapeSentence
                      : voicings.empty() ? "No compact exact voicing - view all positions."

@@ -320,8 +320,8 @@ void Neck::visibility (const PaintFrame& f) const
     if (const int outside = f.model.outsideOf (f.settings.view); outside > 0)
         text (f.g, outsideCaption (outside), caption.x, caption.y, caption.w, caption.h, 11, amber, centredRight);
     else if (f.model.stringMode())
-        text (f.g, stringModeCaption (f.model.stringBase(), f.strings()), caption.x, caption.y, caption.w, caption.h, 11, teal,
-              centredRight);
+        text (f.g, stringModeCaption (f.model.stringBase(), f.strings()), caption.x, caption.y, caption.w, caption.h,
+              11, teal, centredRight);
     else
         text (f.g, "Solid = held   /   Fading = released", caption.x, caption.y, caption.w, caption.h, 11, stone,
               centredRight);

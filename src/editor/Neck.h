@@ -17,8 +17,8 @@ namespace fretlumen
 
 /** The caption that counts the shown positions a view leaves out. */
 juce::String outsideCaption (int count);
-/** The caption that says the string channels are on, and which. */
-juce::String stringModeCaption (int base);
+/** The caption that says the string channels of so many strings are on, and which. */
+juce::String stringModeCaption (int base, int strings = guitarStrings);
 
 /** An invisible button over a painted caption, which the neck paints: it gives the
     caption a pointing cursor, a tooltip and a click. */

@@ -43,17 +43,12 @@ void colourControls (juce::LookAndFeel& look)
 std::array<float, fretlumen::backdropKeySize> backdropKeyOf (const fretlumen::PaintSettings& s, int width, int height,
                                                              float pixelScale)
 {
-    std::array<float, fretlumen::backdropKeySize> key{ (float)width,
-                                                       (float)height,
-                                                       pixelScale,
-                                                       (float)s.view.span,
-                                                       (float)s.view.first,
-                                                       s.view.mirrored ? 1.0f : 0.0f,
-                                                       s.flats ? 1.0f : 0.0f,
-                                                       (float)s.middleC,
-                                                       (float)s.view.capo,
-                                                       (float)s.instrument,
-                                                       (float)s.tuning.size() };
+    std::array<float, fretlumen::backdropKeySize> key{
+        (float)width,          (float)height,         pixelScale,
+        (float)s.view.span,    (float)s.view.first,   s.view.mirrored ? 1.0f : 0.0f,
+        s.flats ? 1.0f : 0.0f, (float)s.middleC,      (float)s.view.capo,
+        (float)s.instrument,   (float)s.tuning.size()
+    };
     std::copy (s.tuning.begin(), s.tuning.end(), key.end() - (std::ptrdiff_t)s.tuning.size());
     return key;
 }
@@ -133,7 +128,7 @@ fretlumen::PaintSettings FretlumenEditor::paintSettings() const
 fretlumen::ModelSettings FretlumenEditor::settings() const
 {
     const auto& p = processorRef;
-    return { fretlumen::capoed (p.tuning(), p.capo()),     param::whole (p.value (param::view)),
+    return { fretlumen::capoed (p.tuning(), p.capo()),       param::whole (p.value (param::view)),
              param::isOn (p.value (param::flats)),           param::whole (p.value (param::middleC)),
              param::whole (p.value (param::stringChannels)), p.capo() };
 }

@@ -75,7 +75,8 @@ TEST_F (InstrumentPaintTest, everyInstrumentDrawsItsStringsInTheNecksHeightWithI
         const float x = (design::board.x + A::neckView (*editor).wireLine (1)) / 2; // inside fret space 1, no inlay
 
         // Each string lit against the wood, the wood between two strings dark.
-        const float wood = at (image, x, (design::stringY (0, k) + design::stringY (1, k)) / 2).getPerceivedBrightness();
+        const float wood =
+            at (image, x, (design::stringY (0, k) + design::stringY (1, k)) / 2).getPerceivedBrightness();
 
         for (int s = 0; s < k; ++s)
         {
@@ -128,8 +129,8 @@ TEST_F (InstrumentPaintTest, aBassAndAUkuleleShowTheirChordsOnTheirStrings)
     };
 
     const Case cases[] = {
-        { Instrument::bass, { 28, 33, 38, 43 }, "0  0  0  0" },     // E1 A1 D2 G2: the open strings
-        { Instrument::ukulele, { 67, 60, 64, 72 }, "0  0  0  3" },  // C on a re-entrant tuning
+        { Instrument::bass, { 28, 33, 38, 43 }, "0  0  0  0" },         // E1 A1 D2 G2: the open strings
+        { Instrument::ukulele, { 67, 60, 64, 72 }, "0  0  0  3" },      // C on a re-entrant tuning
         { Instrument::guitar7, { 35, 47, 54 }, "0  x  2  4  x  x  x" }, // B5 from the low B string
     };
 
@@ -185,7 +186,8 @@ TEST_F (InstrumentPaintTest, aCapoClampsTheStringsAtItsFretAndTheShapesCountFrom
         const auto bar = design::capoBar (view);
         const float barX = bar.x + bar.w / 2;
         EXPECT_GT (std::abs (barX - view.fretX (2)), view.markerRadius()) << "clear of the open strings' markers";
-        for (const float y : { design::wireTop + 2, (design::stringY (2) + design::stringY (3)) / 2, design::wireBottom - 2 })
+        for (const float y :
+             { design::wireTop + 2, (design::stringY (2) + design::stringY (3)) / 2, design::wireBottom - 2 })
             EXPECT_TRUE (near (at (image, barX, y), juce::Colour (design::colour::capoBar), 20)) << y;
     }
 
@@ -238,7 +240,7 @@ TEST_F (InstrumentPaintTest, stringChannelsOfAnEightStringWithACapoShowTheNoteLe
     hostSets ("stringChannels", 1); // channels 1-8, string 1 (high E) on channel 1
     tick();
     EXPECT_EQ (A::stringChannelsBox (*editor).getItemText (1), juce::String::fromUTF8 ("String channels 1\xe2\x80\x93"
-                                                                                        "8"));
+                                                                                       "8"));
     EXPECT_FALSE (A::stringChannelsBox (*editor).isItemEnabled (11)) << "channels 10-17 do not exist";
 
     // The low F# string on channel 8 plays A1: one fret above the string's G#1 at the capo.
@@ -294,7 +296,8 @@ TEST_F (InstrumentPaintTest, aCapoSongHasTheSameShapesInTheEditorAndInTheTabProg
     for (const auto& column : arranged[0].arrangement.columns)
         inTab.push_back (column.shape.tab());
 
-    const std::vector<std::string> shapes{ "x  x  0  2  3  2", "x  3  2  0  1  0", "3  2  0  0  0  3", "x  0  2  2  1  0" };
+    const std::vector<std::string> shapes{ "x  x  0  2  3  2", "x  3  2  0  1  0", "3  2  0  0  0  3",
+                                           "x  0  2  2  1  0" };
     EXPECT_EQ (inEditor, shapes);
     EXPECT_EQ (inTab, shapes);
 

@@ -2,10 +2,12 @@
 // into the processor and saves a picture of the window with ImageMagick's `import`.
 // Needs an X display (scripts/screenshot.sh runs it under Xvfb).
 //
-//   fretlumen_screenshot <output.png> [WIDTH HEIGHT] [--set ID=VALUE]... [--chord N,N,...] [--paint]
+//   fretlumen_screenshot <output.png> [WIDTH HEIGHT] [--instrument NAME] [--set ID=VALUE]... [--chord N,N,...]
+//                        [--paint]
 //
 // With a size the editor is given that size once open, as a host sizes its window.
-// --set gives a parameter a plain value before the editor opens (--set instrument=4);
+// --instrument chooses one (bass, guitar7, ...) with its standard tuning, as the menu does;
+// --set gives a parameter a plain value before the editor opens (--set capo=2);
 // --chord holds those notes instead of the A minor 7 and its fading passing note;
 // --paint saves the editor as it paints itself, without the window's frame, on a clock
 // that stands still between the steps: the same settings give the same pixels.
@@ -46,6 +48,7 @@ struct Options
 {
     juce::File output;
     int width = 0, height = 0;
+    std::optional<fretlumen::Instrument> instrument;
     std::vector<std::pair<juce::String, float>> settings;
     std::vector<int> chord;
     bool paint = false;
@@ -66,6 +69,9 @@ public:
     {
         if (options.paint)
             processor.clock = &stillClock;
+
+        if (options.instrument.has_value())
+            processor.setInstrument (*options.instrument);
 
         for (const auto& [id, value] : options.settings)
             for (auto* p : processor.getParameters())
@@ -184,6 +190,13 @@ std::optional<Options> parse (int argc, char** argv)
 
         if (arg == "--paint")
             o.paint = true;
+        else if (arg == "--instrument" && i + 1 < argc)
+        {
+            o.instrument = fretlumen::instrumentNamed (argv[++i]);
+
+            if (!o.instrument.has_value())
+                return std::nullopt;
+        }
         else if (arg == "--set" && i + 1 < argc && juce::String (argv[i + 1]).contains ("="))
         {
             const juce::String setting (argv[++i]);

@@ -4,8 +4,8 @@
 //   fretlumen_pixel_check --key NOTE WIDTH HEIGHT
 //
 // IMAGE is a binary PPM (P6, 8 bit) of the whole editor window. SHAPE is the
-// voicing that must be drawn, six comma-separated values from the lowest string
-// up ("x,3,2,0,x,x"; "x,x,x,x,x,x" for an empty neck). NOTEs are the held MIDI
+// voicing that must be drawn, a comma-separated value per string (4 to 8) from the
+// thumb's side ("x,3,2,0,x,x"; "x,x,x,x,x,x" for an empty neck; "0,0,0,0" on a bass). NOTEs are the held MIDI
 // notes that must be lit on the keyboard strip (none: nothing lit).
 //
 // The editor draws its 1120 x 760 design space scaled by the smaller of
@@ -93,9 +93,9 @@ double fretX (int fret)
 {
     return neck.fretX (fret);
 }
-double stringY (int string)
+double stringY (int string, int strings)
 {
-    return design::stringY (string);
+    return design::stringY (string, strings);
 }
 
 bool onBoard (double x, double y)
@@ -222,19 +222,18 @@ struct Checker
     }
 };
 
-bool parseShape (const char* text, std::array<int, 6>& frets)
+bool parseShape (const char* text, std::vector<int>& frets)
 {
     std::stringstream in (text);
     std::string token;
-    for (int& fret : frets)
+    while (std::getline (in, token, ','))
     {
-        if (!std::getline (in, token, ','))
-            return false;
-        fret = token == "x" ? -1 : std::atoi (token.c_str());
+        const int fret = token == "x" ? -1 : std::atoi (token.c_str());
         if (fret < -1 || fret > visibleFrets)
             return false;
+        frets.push_back (fret);
     }
-    return !std::getline (in, token, ',');
+    return (int)frets.size() >= fretlumen::minStrings && (int)frets.size() <= fretlumen::maxStrings;
 }
 
 /** The middle of a key of the strip with nothing held, in design units: a white key
@@ -293,7 +292,7 @@ int main (int argc, char** argv)
     if (stringMode)
         --argc, ++argv;
 
-    std::array<int, 6> frets{};
+    std::vector<int> frets;
     Image image;
     if (argc < 3 || !parseShape (argv[2], frets))
     {
@@ -314,11 +313,12 @@ int main (int argc, char** argv)
     constexpr int bodyTolerance = 26;  // the glow and board shining through 5 %
     constexpr int keyTolerance = 16;
 
-    for (int s = 0; s < 6; ++s)
+    const int strings = (int)frets.size();
+    for (int s = 0; s < strings; ++s)
     {
         for (int fret = 0; fret <= visibleFrets; ++fret)
         {
-            const double x = fretX (fret), y = stringY (s);
+            const double x = fretX (fret), y = stringY (s, strings);
             const std::string where = "string " + std::to_string (s) + " fret " + std::to_string (fret);
             if (frets[size_t (s)] == fret)
             {

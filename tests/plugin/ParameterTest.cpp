@@ -204,8 +204,9 @@ TEST_F (ListenedProcessor, anInstrumentComesWithItsStandardTuningInOneGesture)
 
     EXPECT_EQ (p.tuning(), (fretlumen::Tuning{ 28, 33, 38, 43 }));
     EXPECT_EQ (p.capo(), 3) << "the capo stays where it was";
-    EXPECT_EQ (std::count_if (host.log.begin(), host.log.end(), [] (const juce::String& s) { return s.startsWith ("begin"); }),
-               5);
+    EXPECT_EQ (
+        std::count_if (host.log.begin(), host.log.end(), [] (const juce::String& s) { return s.startsWith ("begin"); }),
+        5);
     EXPECT_EQ (host.log.front(), "begin 16");
     EXPECT_EQ (host.log.back(), "end 3");
 

@@ -19,11 +19,10 @@ struct Setting
 
 // A value other than the default for every parameter.
 const Setting changedSettings[] = {
-    { "string0", 38 }, { "string1", 43 },  { "string2", 48 }, { "string3", 53 },
-    { "string4", 57 }, { "string5", 62 },  { "left", 1 },     { "view", 1 },
-    { "labels", 0 },   { "sustain", 1 },   { "channel", 10 }, { "middleC", 3 },
-    { "flats", 1 },    { "firstFret", 5 }, { "zoom", 1 },     { "stringChannels", 3 },
-    { "instrument", 4 }, { "capo", 2 },    { "string6", 60 }, { "string7", 66 },
+    { "string0", 38 },       { "string1", 43 },   { "string2", 48 }, { "string3", 53 },  { "string4", 57 },
+    { "string5", 62 },       { "left", 1 },       { "view", 1 },     { "labels", 0 },    { "sustain", 1 },
+    { "channel", 10 },       { "middleC", 3 },    { "flats", 1 },    { "firstFret", 5 }, { "zoom", 1 },
+    { "stringChannels", 3 }, { "instrument", 4 }, { "capo", 2 },     { "string6", 60 },  { "string7", 66 },
 };
 
 // What the parameters added since 0.1.0 load as from a state without them: the six-string
