@@ -1,6 +1,7 @@
 #include "core/Arranger.h"
 
 #include "core/Choice.h"
+#include "core/FingeringFeatures.h"
 #include "core/KeptNotes.h"
 
 #include <algorithm>
@@ -64,14 +65,20 @@ Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning)
     return arrangeWith (notes, tuning, chooseWholePiece);
 }
 
-Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning, Fingering fingering,
-                     const FingeringWeights& weights)
+Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning, Fingering fingering)
 {
     if (fingering == Fingering::leastMovement)
         return arrange (notes, tuning);
+    return arrange (notes, tuning,
+                    [] (const std::vector<FingeringColumn>& columns, const Tuning& t)
+                    { return fingerAsLearned (columns, t).voicings; });
+}
+
+Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning, const FingeringSearch& search)
+{
     return arrangeWith (notes, tuning,
-                        [&weights] (const std::vector<Step>& steps, const Tuning& t)
-                        { return chooseNaturally (steps, t, weights); });
+                        [&search] (const std::vector<Step>& steps, const Tuning& t)
+                        { return chooseNaturally (steps, t, search); });
 }
 
 Arrangement arrangeColumnByColumn (const std::vector<TimedNote>& notes, const Tuning& tuning)

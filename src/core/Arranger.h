@@ -67,8 +67,11 @@ struct Arrangement
 Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning);
 
 /** The same columns and dropped notes, the voicings chosen by the given fingering. */
-Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning, Fingering fingering,
-                     const FingeringWeights& weights = {});
+Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning, Fingering fingering);
+
+/** The natural fingering's columns, the voicings chosen by the given search (the fitting program
+    looks at the lattice through it). */
+Arrangement arrange (const std::vector<TimedNote>& notes, const Tuning& tuning, const FingeringSearch& search);
 
 /** The editor's rule on the same columns and candidates: each column takes the
     best-ranked allowed voicing given the one chosen for the column before. */

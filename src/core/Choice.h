@@ -34,8 +34,8 @@ HeldStrings heldStringsOf (const Shape& shape, const Notes& held, const Tuning& 
     shape wins, earliest column first. */
 Choice chooseWholePiece (const std::vector<Step>& steps, const Tuning& tuning);
 
-/** A guitarist's fingering over the whole piece (fingerNaturally). */
-Choice chooseNaturally (const std::vector<Step>& steps, const Tuning& tuning, const FingeringWeights& weights);
+/** A guitarist's fingering over the whole piece, chosen by the search (core/Fingering.h). */
+Choice chooseNaturally (const std::vector<Step>& steps, const Tuning& tuning, const FingeringSearch& search);
 
 /** The editor's rule: each column takes the best-ranked voicing that keeps the held notes in
     place after the one chosen before it. */

@@ -1,57 +1,26 @@
 #pragma once
 
-// How a guitarist fingers a whole part: for every column one of its voicings,
-// chosen together with where the hand sits (the fret under the index finger),
-// so that the hand stays in one position while it can, shifts seldom and not
-// far, plays open strings where they belong and keeps a chord's form when the
-// chord moves. Plain C++17, no JUCE; pure functions.
+// The search of a guitarist's fingering over a whole part: for every column one
+// of its voicings, chosen together with where the hand sits (the fret under the
+// index finger), so that the total cost is least. The search knows the lattice
+// (which voicings may follow which, where the hand can sit for each) and asks a
+// cost model what each step costs; it does not know where the costs come from
+// (core/FingeringFeatures.h). Plain C++17, no JUCE; pure functions.
 
 #include "core/MusicTheory.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace fretlumen
 {
 
-/** The costs a guitarist weighs, in one common unit. The defaults are the ones the program
-    uses; each says what it discourages. */
-struct FingeringWeights
-{
-    /** The highest index-finger fret of the hand's home ground, the lower middle of the neck. */
-    int homeFret = 8;
-
-    /** Each fret the hand sits above its home ground, per column. */
-    int height = 8;
-
-    /** Moving the hand to a new position. */
-    int shift = 12;
-
-    /** A chord spread over five frets, which needs a stretch beyond one finger per fret. */
-    int stretch = 24;
-
-    /** An open string struck where the note could be fretted, per fret the hand sits above the
-        first position: open strings belong to the first position, and in the middle of a
-        fretted line higher up a guitarist frets the note. One that rings on costs nothing. */
-    int openAway = 6;
-
-    /** An unstruck string between two struck together: it has to be damped inside a strum. */
-    int gap = 24;
-
-    /** Each string the lowest note of a chord lies above the A string: chords and power chords
-        are rooted on the two bass strings. */
-    int rootString = 12;
-
-    /** A chord repeated, or moved up or down as a whole, that does not keep its form on the
-        same strings. */
-    int form = 16;
-};
-
 /** How a part's voicings are chosen. */
 enum class Fingering
 {
-    natural,      // as a guitarist fingers it (fingerNaturally)
+    natural,      // as a guitarist fingers it (fingerPart with the learned costs, core/FingeringFeatures.h)
     leastMovement // the least total movement
 };
 
@@ -78,10 +47,68 @@ struct FingeringColumn
 
     /** The notes struck here, ascending; the others sound on from before. */
     std::vector<int> struck;
+
+    /** When each struck note ends, in the order of `struck` (seconds). */
+    std::vector<double> struckEnds;
+
+    /** When the column is struck (seconds). */
+    double time = 0.0;
 };
 
-/** The index of the voicing chosen in each column: the least total cost over the part. */
-std::vector<size_t> fingerNaturally (const std::vector<FingeringColumn>& columns, const Tuning& tuning,
-                                     const FingeringWeights& weights = {});
+/** No fretted note yet: the hand has not taken a position. */
+inline constexpr int handUnplaced = 0;
+
+/** What the search weighs. Any cost may be infinite: that step is not taken. */
+class FingeringCosts
+{
+public:
+    virtual ~FingeringCosts() = default;
+
+    /** Voicing k of column i with the index finger at `hand` (handUnplaced: nothing fretted yet). */
+    virtual double place (std::size_t column, std::size_t voicing, int hand) const = 0;
+
+    /** The hand moving from `from` (perhaps handUnplaced) to `to` on the way into the column. */
+    virtual double shift (std::size_t column, int from, int to) const = 0;
+
+    /** A chord repeated, or moved as a whole, that does not keep its form on the way into the
+        column; never negative. */
+    virtual double formChanged (std::size_t column) const = 0;
+};
+
+/** The voicing and the hand chosen in each column. */
+struct FingeringPath
+{
+    std::vector<std::size_t> voicings;
+    std::vector<int> hands;
+};
+
+/** The hand positions from which the voicing is played: from the lowest index-finger fret that
+    reaches every fretted note (a five-fret chord only from its lowest fret, with a stretch) up
+    to its lowest fretted note; none when nothing is fretted (the hand stays where it was). */
+struct HandRange
+{
+    int first = handUnplaced;
+    int last = handUnplaced - 1;
+};
+HandRange handRange (const Shape& shape);
+
+/** Whether column i's chord is column i-1's played again or moved as a whole, so that its form is
+    expected to be kept; `by` is then the move in semitones. */
+bool formMatters (const std::vector<FingeringColumn>& columns, std::size_t i, const Tuning& tuning, int& by);
+
+/** Whether voicing k of column i keeps the form of voicing j of the column before, moved by `by`. */
+bool keepsForm (const std::vector<FingeringColumn>& columns, std::size_t i, std::size_t j, std::size_t k, int by);
+
+/** Whether voicing k of column i may follow voicing j of the column before. */
+bool mayFollow (const FingeringColumn& column, std::size_t j, std::size_t k);
+
+/** The least total cost over the part: the earlier state on ties, the better-ranked voicing at
+    the end. */
+FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tuning& tuning,
+                          const FingeringCosts& costs);
+
+/** A search of the natural fingering's lattice: the voicing chosen in each column. */
+using FingeringSearch =
+    std::function<std::vector<std::size_t> (const std::vector<FingeringColumn>& columns, const Tuning& tuning)>;
 
 } // namespace fretlumen

@@ -10,7 +10,7 @@ namespace fretlumen::arranging
     voicings. Where unison strings give more than the usual few, the best-ranked take part, with
     the best-ranked one of each way to hold the sustained notes that a voicing before offers, so
     that a held note moves only where no voicing keeps it. */
-Choice chooseNaturally (const std::vector<Step>& steps, const Tuning& tuning, const FingeringWeights& weights)
+Choice chooseNaturally (const std::vector<Step>& steps, const Tuning& tuning, const FingeringSearch& search)
 {
     const size_t n = steps.size();
     std::vector<std::vector<Shape>> taking (n);
@@ -22,6 +22,8 @@ Choice chooseNaturally (const std::vector<Step>& steps, const Tuning& tuning, co
         const Notes& held = steps[i].held;
         FingeringColumn& column = columns[i];
         column.struck = steps[i].moment->starts;
+        column.struckEnds = steps[i].moment->ends;
+        column.time = steps[i].moment->time;
         if (i > 0)
             for (const Shape& shape : *columns[i - 1].voicings)
                 column.heldStringsBefore.push_back (heldStringsOf (shape, held, tuning));
@@ -63,7 +65,7 @@ Choice chooseNaturally (const std::vector<Step>& steps, const Tuning& tuning, co
         column.voicings = &some;
     }
 
-    const std::vector<size_t> chosen = fingerNaturally (columns, tuning, weights);
+    const std::vector<size_t> chosen = search (columns, tuning);
     Choice choice;
     for (size_t i = 0; i < n; ++i)
     {

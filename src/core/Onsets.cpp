@@ -92,6 +92,9 @@ std::vector<Moment> momentsOf (const std::vector<TimedNote>& input)
     for (const TimedNote& note : input)
         indexed.push_back ({ note.start, note.end, note.pitch, (int)indexed.size() });
     const std::vector<Indexed> notes = byStart (indexed);
+    std::vector<double> endOf (input.size(), 0.0);
+    for (const Indexed& note : notes)
+        endOf[(size_t)note.index] = note.end;
     const auto instantEnd = [&notes] (size_t from)
     {
         size_t to = from + 1;
@@ -124,6 +127,7 @@ std::vector<Moment> momentsOf (const std::vector<TimedNote>& input)
         {
             moment.starts.push_back (pitch);
             moment.startIndices.push_back (index);
+            moment.ends.push_back (endOf[(size_t)index]);
         }
         for (const auto& [pitch, sound] : sounding)
         {

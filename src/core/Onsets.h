@@ -81,6 +81,7 @@ struct Moment
     Notes starts;
     std::vector<int> noteIndices;  // of each entry of `notes`: the note that sounds it, as given
     std::vector<int> startIndices; // of each entry of `starts`
+    std::vector<double> ends;      // of each entry of `starts`: when its note ends
 };
 
 /** The moments at which notes start, with what sounds and what starts there: notes that start

@@ -1,0 +1,662 @@
+#include "core/FingeringFeatures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace fretlumen
+{
+
+namespace
+{
+// Notes that ring this long or longer ring on: a beat at 150 beats a minute.
+constexpr double ringingSeconds = 0.4;
+
+// The time there is for a shift: under this a run goes on in position; from the second on there
+// is time to move, as after a long note or a rest.
+constexpr double fastSeconds = 0.15;
+constexpr double slowSeconds = 0.35;
+
+constexpr int mostStrings = 8;
+
+// The music around a column: so many columns either side, within so many seconds.
+constexpr size_t musicAround = 16;
+constexpr double musicAroundSeconds = 2.0;
+
+constexpr int fingersSpan = 3;
+
+// So many columns around show what the music is made of.
+constexpr int fewestForATexture = 3;
+
+// Notes this dense are fast music: sixteenths at 150 beats a minute.
+constexpr double denseNotesPerSecond = 10.0;
+
+/** What the features read off one column, before any voicing. */
+struct ColumnInfo
+{
+    double timeForShift = std::numeric_limits<double>::infinity();
+    int struckCount = 0;
+    int neededHand = 1;     // the lowest hand that reaches the highest note around this column
+    double openNotes = 0;   // the share of the notes around that open strings sound
+    double lines = 0;       // the share of the columns around that strike one note
+    double powerChords = 0; // the share of the columns around that strike a fifth with octaves
+    double chords = 0;      // the share of the columns around that strike three notes or more
+    double pairs = 0;       // the share of the columns around that strike two notes, not a power chord
+    double held = 0;        // the share of the columns around struck over notes held from before
+    double fast = 0;        // how densely the notes come around, 1 from ten a second
+    int bassFret = -1;      // where the lowest string plays a note around that only it has
+};
+
+/** What the features read off one voicing of a column. */
+struct VoicingInfo
+{
+    std::array<int, mostStrings> struckFrets{}; // fretted struck notes' frets
+    int fretted = 0;                            // how many of them
+    int openShort = 0;                          // struck open strings whose note could be fretted, short notes
+    int openLong = 0;                           // the same, notes that ring on
+    int skipped = 0;                            // unstruck strings between struck ones
+    int rootString = -1;                        // how many strings lie below the lowest note's, two or more sounding
+    int bassStrings = 1;                        // the last such count of the strings chords are rooted on
+    int span = 0;                               // highest minus lowest fretted fret
+    double fretSum = 0;                         // the struck notes' frets
+    int notLowest = 0;                          // struck notes played higher up than the lowest fret that has them
+};
+
+/** One step of the lattice as the features see it. */
+struct Spot
+{
+    const ColumnInfo& column;
+    const VoicingInfo& voicing;
+    int hand = handUnplaced;
+    int from = handUnplaced; // for a shift: where the hand was
+};
+
+using FeatureFunction = double (*) (const Spot&);
+
+struct Feature
+{
+    FeatureInfo info;
+    FeatureFunction value;
+};
+
+bool placed (int hand)
+{
+    return hand != handUnplaced;
+}
+
+// The features. Each is one entry of `features` below; its kind says what it may look at.
+double handHeight (const Spot& s)
+{
+    return s.hand / 12.0;
+}
+
+double opens (const Spot& s)
+{
+    return s.voicing.openShort + s.voicing.openLong;
+}
+
+template <int lowest, int highest> double openWithHandBetween (const Spot& s)
+{
+    const int hand = placed (s.hand) ? s.hand : 1;
+    return hand >= lowest && hand <= highest ? opens (s) : 0.0;
+}
+
+double openShort (const Spot& s)
+{
+    return s.voicing.openShort;
+}
+
+double openLong (const Spot& s)
+{
+    return s.voicing.openLong;
+}
+
+double stringsSkipped (const Spot& s)
+{
+    return s.column.struckCount >= 3 ? s.voicing.skipped : 0.0;
+}
+
+double rootAboveTheBassStrings (const Spot& s)
+{
+    return std::max (0, s.voicing.rootString - s.voicing.bassStrings);
+}
+
+double rootOnTheLowestString (const Spot& s)
+{
+    return s.voicing.rootString == 0 ? 1.0 : 0.0;
+}
+
+template <int span> double spanOf (const Spot& s)
+{
+    return s.voicing.span == span ? 1.0 : 0.0;
+}
+
+double fretHeight (const Spot& s)
+{
+    return s.voicing.fretSum / 12.0;
+}
+
+double fingersInAChord (const Spot& s)
+{
+    return s.column.struckCount >= 2 ? s.voicing.fretted : 0.0;
+}
+
+template <int above> double notesAboveTheHand (const Spot& s)
+{
+    double count = 0;
+    for (int k = 0; k < s.voicing.fretted; ++k)
+        count += s.voicing.struckFrets[(size_t)k] - s.hand == above ? 1.0 : 0.0;
+    return count;
+}
+
+template <int fewest, int most> double handAboveTheMusic (const Spot& s)
+{
+    const int above = s.hand - s.column.neededHand;
+    return placed (s.hand) && above >= fewest && above <= most ? 1.0 : 0.0;
+}
+
+template <int fewest, int most> double openMusicWithHandBetween (const Spot& s)
+{
+    const int hand = placed (s.hand) ? s.hand : 1;
+    return hand >= fewest && hand <= most ? s.column.openNotes : 0.0;
+}
+
+template <int nearest, int farthest> double handFromTheBass (const Spot& s)
+{
+    if (s.column.bassFret < 0 || !placed (s.hand))
+        return 0.0;
+    const int frets = std::abs (s.hand - std::max (1, s.column.bassFret - 1));
+    return frets >= nearest && frets <= farthest ? 1.0 : 0.0;
+}
+
+double handInALine (const Spot& s)
+{
+    return placed (s.hand) ? s.hand / 12.0 * s.column.lines : 0.0;
+}
+
+double openInALine (const Spot& s)
+{
+    return opens (s) * s.column.lines;
+}
+
+double handAmongPowerChords (const Spot& s)
+{
+    return placed (s.hand) ? s.hand / 12.0 * s.column.powerChords : 0.0;
+}
+
+double openAmongPowerChords (const Spot& s)
+{
+    return opens (s) * s.column.powerChords;
+}
+
+double handAmongChords (const Spot& s)
+{
+    return placed (s.hand) ? s.hand / 12.0 * s.column.chords : 0.0;
+}
+
+double openAmongChords (const Spot& s)
+{
+    return opens (s) * s.column.chords;
+}
+
+double handAmongPairs (const Spot& s)
+{
+    return placed (s.hand) ? s.hand / 12.0 * s.column.pairs : 0.0;
+}
+
+double openAmongPairs (const Spot& s)
+{
+    return opens (s) * s.column.pairs;
+}
+
+double handOverHeldNotes (const Spot& s)
+{
+    return placed (s.hand) ? s.hand / 12.0 * s.column.held : 0.0;
+}
+
+double openOverHeldNotes (const Spot& s)
+{
+    return opens (s) * s.column.held;
+}
+
+double handInFastMusic (const Spot& s)
+{
+    return placed (s.hand) ? s.hand / 12.0 * s.column.fast : 0.0;
+}
+
+double openInFastMusic (const Spot& s)
+{
+    return opens (s) * s.column.fast;
+}
+
+double notAtTheLowestFret (const Spot& s)
+{
+    return s.voicing.notLowest;
+}
+
+double chordUpTheNeck (const Spot& s)
+{
+    return s.column.struckCount >= 3 ? std::max (0, s.hand - 4) / 4.0 : 0.0;
+}
+
+/** How much time there is for a shift: 0 within a fast run, 1 a moment, 2 after a long note or a rest. */
+int timeClassOf (double seconds)
+{
+    return seconds < fastSeconds ? 0 : seconds < slowSeconds ? 1 : 2;
+}
+
+template <int nearest, int farthest, int timeClass> double shiftOf (const Spot& s)
+{
+    if (!placed (s.from) || !placed (s.hand))
+        return 0.0;
+    const int frets = std::abs (s.hand - s.from);
+    return frets >= nearest && frets <= farthest && timeClassOf (s.column.timeForShift) == timeClass ? 1.0 : 0.0;
+}
+
+double one (const Spot&)
+{
+    return 1.0;
+}
+
+using K = FeatureKind;
+constexpr bool cost = true; // a weight that never falls below zero: something a player avoids
+constexpr bool either = false;
+
+// clang-format off
+const Feature features[]{
+    { { "handHeight", K::placed, either, "how far up the neck the hand sits, in octaves of frets" }, handHeight },
+    { { "openNearTheNut", K::placed, either, "an open string struck where it could be fretted, the hand in the first three frets" }, openWithHandBetween<0, 3> },
+    { { "openMidNeck", K::placed, either, "the same with the hand at frets 4 to 7" }, openWithHandBetween<4, 7> },
+    { { "openHighUp", K::placed, either, "the same with the hand from the eighth fret" }, openWithHandBetween<8, highestFret> },
+    { { "openShort", K::voicing, either, "an open string struck for a short note where it could be fretted" }, openShort },
+    { { "openRinging", K::voicing, either, "an open string struck where it could be fretted, the note ringing on" }, openLong },
+    { { "pinkyFret", K::placed, cost, "a note under the little finger, three frets above the index" }, notesAboveTheHand<3> },
+    { { "stretchFret", K::placed, cost, "a note four frets above the index finger: a stretch" }, notesAboveTheHand<4> },
+    { { "stringsSkipped", K::voicing, cost, "an unstruck string inside a strum of three or more notes: it has to be damped" }, stringsSkipped },
+    { { "rootAbove", K::voicing, cost, "each string the chord's lowest note lies above the bass strings (the low E and A)" }, rootAboveTheBassStrings },
+    { { "rootOnLowE", K::voicing, either, "the chord's lowest note on the lowest string" }, rootOnTheLowestString },
+    { { "span3", K::voicing, either, "a chord over four frets, one finger a fret" }, spanOf<3> },
+    { { "span4", K::voicing, cost, "a chord over five frets: a stretch" }, spanOf<4> },
+    { { "fretHeight", K::voicing, either, "how far up the neck the struck notes lie, in octaves of frets" }, fretHeight },
+    { { "fingersInChord", K::voicing, cost, "each fretted note of a chord: a finger it needs" }, fingersInAChord },
+    { { "aboveTheMusic1to2", K::placed, cost, "the hand one or two frets above where the music around it needs it" }, handAboveTheMusic<1, 2> },
+    { { "aboveTheMusic3to4", K::placed, cost, "the hand three or four frets above where the music around it needs it" }, handAboveTheMusic<3, 4> },
+    { { "aboveTheMusic5to7", K::placed, cost, "the hand five to seven frets above where the music around it needs it" }, handAboveTheMusic<5, 7> },
+    { { "aboveTheMusic8up", K::placed, cost, "the hand eight frets or more above where the music around it needs it" }, handAboveTheMusic<8, highestFret> },
+    { { "openKeyInFirst", K::placed, either, "music around that open strings sound, the hand in the first three frets" }, openMusicWithHandBetween<1, 3> },
+    { { "openKeyMidNeck", K::placed, either, "music around that open strings sound, the hand at frets 4 to 7" }, openMusicWithHandBetween<4, 7> },
+    { { "openKeyHighUp", K::placed, either, "music around that open strings sound, the hand from the eighth fret" }, openMusicWithHandBetween<8, highestFret> },
+    { { "bassFar3to5", K::placed, cost, "the hand three to five frets from a low note around that only the lowest string has" }, handFromTheBass<3, 5> },
+    { { "bassFar6up", K::placed, cost, "the hand six frets or more from a low note around that only the lowest string has" }, handFromTheBass<6, highestFret> },
+    { { "handInALine", K::placed, either, "how far up the hand sits where the music around is a line of single notes" }, handInALine },
+    { { "openInALine", K::placed, either, "an open string struck by choice where the music around is a line" }, openInALine },
+    { { "handInPowerChords", K::placed, either, "how far up the hand sits where the music around is power chords" }, handAmongPowerChords },
+    { { "openInPowerChords", K::placed, either, "an open string struck by choice where the music around is power chords" }, openAmongPowerChords },
+    { { "handInChords", K::placed, either, "how far up the hand sits where the music around is chords of three notes or more" }, handAmongChords },
+    { { "openInChords", K::placed, either, "an open string struck by choice where the music around is chords" }, openAmongChords },
+    { { "handInPairs", K::placed, either, "how far up the hand sits where the music around is two notes at a time, as a bass under a melody" }, handAmongPairs },
+    { { "openInPairs", K::placed, either, "an open string struck by choice where the music around is two notes at a time" }, openAmongPairs },
+    { { "handOverHeld", K::placed, either, "how far up the hand sits where notes around are struck over held ones, as in fingerpicking" }, handOverHeldNotes },
+    { { "openOverHeld", K::placed, either, "an open string struck by choice where notes around are struck over held ones" }, openOverHeldNotes },
+    { { "handInFastMusic", K::placed, either, "how far up the hand sits where the notes around come fast" }, handInFastMusic },
+    { { "openInFastMusic", K::placed, either, "an open string struck by choice where the notes around come fast" }, openInFastMusic },
+    { { "notLowestFret", K::voicing, either, "a note played higher up the neck than the lowest fret that has it" }, notAtTheLowestFret },
+    { { "chordUpTheNeck", K::placed, either, "a chord of three or more notes played above the fourth fret" }, chordUpTheNeck },
+    { { "shift1Fast", K::shift, cost, "a shift of one fret within a fast run" }, shiftOf<1, 1, 0> },
+    { { "shift1", K::shift, cost, "a shift of one fret with a moment for it" }, shiftOf<1, 1, 1> },
+    { { "shift1Slow", K::shift, cost, "a shift of one fret after a long note or a rest" }, shiftOf<1, 1, 2> },
+    { { "shift2Fast", K::shift, cost, "a shift of two frets within a fast run" }, shiftOf<2, 2, 0> },
+    { { "shift2", K::shift, cost, "a shift of two frets with a moment for it" }, shiftOf<2, 2, 1> },
+    { { "shift2Slow", K::shift, cost, "a shift of two frets after a long note or a rest" }, shiftOf<2, 2, 2> },
+    { { "shift3to4Fast", K::shift, cost, "a shift of three or four frets within a fast run" }, shiftOf<3, 4, 0> },
+    { { "shift3to4", K::shift, cost, "a shift of three or four frets with a moment for it" }, shiftOf<3, 4, 1> },
+    { { "shift3to4Slow", K::shift, cost, "a shift of three or four frets after a long note or a rest" }, shiftOf<3, 4, 2> },
+    { { "shift5to7Fast", K::shift, cost, "a jump of five to seven frets within a fast run" }, shiftOf<5, 7, 0> },
+    { { "shift5to7", K::shift, cost, "a jump of five to seven frets with a moment for it" }, shiftOf<5, 7, 1> },
+    { { "shift5to7Slow", K::shift, cost, "a jump of five to seven frets after a long note or a rest" }, shiftOf<5, 7, 2> },
+    { { "shift8upFast", K::shift, cost, "a jump of eight frets or more within a fast run" }, shiftOf<8, highestFret, 0> },
+    { { "shift8up", K::shift, cost, "a jump of eight frets or more with a moment for it" }, shiftOf<8, highestFret, 1> },
+    { { "shift8upSlow", K::shift, cost, "a jump of eight frets or more after a long note or a rest" }, shiftOf<8, highestFret, 2> },
+    { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
+};
+// clang-format on
+static_assert (sizeof (features) / sizeof (features[0]) == featureCount);
+
+std::array<FeatureInfo, featureCount> makeInfos()
+{
+    std::array<FeatureInfo, featureCount> infos{};
+    for (size_t f = 0; f < featureCount; ++f)
+        infos[f] = features[f].info;
+    return infos;
+}
+
+/** The feature indices of one kind. */
+std::vector<size_t> ofKind (FeatureKind kind)
+{
+    std::vector<size_t> indices;
+    for (size_t f = 0; f < featureCount; ++f)
+        if (features[f].info.kind == kind)
+            indices.push_back (f);
+    return indices;
+}
+
+const std::vector<size_t>& kindIndices (FeatureKind kind)
+{
+    static const std::vector<size_t> byKind[]{ ofKind (K::voicing), ofKind (K::placed), ofKind (K::shift),
+                                               ofKind (K::form) };
+    return byKind[(size_t)kind];
+}
+
+bool frettableElsewhere (int note, int openString, const Tuning& tuning)
+{
+    for (size_t s = 0; s < tuning.size(); ++s)
+        if ((int)s != openString && fretOf (note, tuning[s]) >= 1)
+            return true;
+    return false;
+}
+
+/** How many notes sound in the column, struck or held. */
+size_t soundingCount (const FingeringColumn& column)
+{
+    size_t count = 0;
+    for (const int fret : column.voicings->front().frets)
+        count += fret >= 0 ? 1 : 0;
+    return count;
+}
+
+/** A root, the fifth above it and perhaps the octave: the rock guitarist's chord. */
+bool isPowerChord (const std::vector<int>& notes)
+{
+    if (notes.size() < 2 || notes.size() > 3)
+        return false;
+    return notes[1] - notes[0] == 7 && (notes.size() == 2 || notes[2] - notes[0] == 12);
+}
+
+/** How many strings are tuned below the string (those in unison with it count when they lie on
+    the thumb's side of it): its index on a tuning that rises string by string, and the truth on a
+    re-entrant one, whose thumb's-side string is not its lowest. */
+int pitchRank (int string, const Tuning& tuning)
+{
+    int rank = 0;
+    for (int s = 0; s < (int)tuning.size(); ++s)
+        rank +=
+            tuning[(size_t)s] < tuning[(size_t)string] || (tuning[(size_t)s] == tuning[(size_t)string] && s < string);
+    return rank;
+}
+
+VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, const Tuning& tuning)
+{
+    VoicingInfo v;
+    int firstStruck = -1, lastStruck = -1, struckStrings = 0, played = 0, lowestFret = 0, highestFretted = 0;
+    int lowestNote = std::numeric_limits<int>::max(), rootString = -1;
+    for (size_t s = 0; s < tuning.size(); ++s)
+    {
+        const int fret = shape.frets[s];
+        if (fret < 0)
+            continue;
+        ++played;
+        const int note = tuning[s] + fret;
+        if (note < lowestNote)
+        {
+            lowestNote = note;
+            rootString = (int)s;
+        }
+        if (fret >= 1)
+        {
+            lowestFret = highestFretted == 0 ? fret : std::min (lowestFret, fret);
+            highestFretted = std::max (highestFretted, fret);
+        }
+        const auto at = std::lower_bound (column.struck.begin(), column.struck.end(), note);
+        if (at == column.struck.end() || *at != note)
+            continue;
+        if (firstStruck < 0)
+            firstStruck = (int)s;
+        lastStruck = (int)s;
+        ++struckStrings;
+        v.fretSum += fret;
+        for (size_t other = 0; other < tuning.size(); ++other)
+            if (const int lower = fretOf (note, tuning[other]); lower >= 0 && lower < fret)
+            {
+                ++v.notLowest;
+                break;
+            }
+        if (fret >= 1 && v.fretted < mostStrings)
+            v.struckFrets[(size_t)v.fretted++] = fret;
+        else if (fret == 0 && frettableElsewhere (note, (int)s, tuning))
+        {
+            const size_t k = (size_t)(at - column.struck.begin());
+            const double ends = k < column.struckEnds.size() ? column.struckEnds[k] : column.time;
+            (ends - column.time >= ringingSeconds ? v.openLong : v.openShort) += 1;
+        }
+    }
+    v.skipped = struckStrings > 0 ? lastStruck - firstStruck + 1 - struckStrings : 0;
+    v.rootString = played >= 2 ? pitchRank (rootString, tuning) : -1;
+    // A guitar's two lowest strings root its chords, and so do those an extended range adds below them.
+    v.bassStrings = 1 + std::max (0, (int)tuning.size() - guitarStrings);
+    v.span = highestFretted - lowestFret;
+    return v;
+}
+
+double weighted (const FeatureVector& weights, const std::vector<size_t>& indices, const Spot& spot)
+{
+    double sum = 0;
+    for (const size_t f : indices)
+        if (weights[f] < 0.0 || weights[f] > 0.0)
+            sum += weights[f] * features[f].value (spot);
+    return sum;
+}
+
+void addFeatures (FeatureVector& sum, const std::vector<size_t>& indices, const Spot& spot)
+{
+    for (const size_t f : indices)
+        sum[f] += features[f].value (spot);
+}
+} // namespace
+
+const std::array<FeatureInfo, featureCount>& featureInfos()
+{
+    static const auto infos = makeInfos();
+    return infos;
+}
+
+FeatureVector weightsOf (const WeightTable& table)
+{
+    FeatureVector weights{};
+    for (size_t e = 0; e < table.count; ++e)
+        for (size_t f = 0; f < featureCount; ++f)
+            if (std::strcmp (features[f].info.name, table.entries[e].feature) == 0)
+                weights[f] = table.entries[e].weight;
+    return weights;
+}
+
+/** Per column its facts and, shared between columns that repeat, its voicings' facts and what
+    they cost wherever the hand sits. */
+struct LinearFingeringCosts::Data
+{
+    std::vector<ColumnInfo> columns;
+    std::vector<size_t> voicingsAt; // each column's first entry in `voicings`
+    std::vector<VoicingInfo> voicings;
+    std::vector<double> ownCosts;
+    std::array<std::array<double, highestFret + 1>, 3> shiftCosts{}; // by the time class and the frets moved
+
+    // Where a column's voicings and the music around it are those of the column before, so are
+    // its costs by hand: the first such column of a run, and what the search has asked of it.
+    std::vector<size_t> placedLike;
+    size_t cachedColumn = std::numeric_limits<size_t>::max();
+    std::vector<double> cached;
+    std::vector<unsigned> cachedStamp;
+    unsigned stamp = 0;
+};
+
+namespace
+{
+bool alike (double a, double b)
+{
+    return !(a < b) && !(b < a);
+}
+
+/** The same music around, for every feature of a placed voicing. */
+bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
+{
+    return a.struckCount == b.struckCount && a.neededHand == b.neededHand && a.bassFret == b.bassFret &&
+           alike (a.openNotes, b.openNotes) && alike (a.lines, b.lines) && alike (a.powerChords, b.powerChords) &&
+           alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast);
+}
+
+constexpr size_t hands = highestFret + 1;
+} // namespace
+
+LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& cs, const Tuning& t,
+                                            const FeatureVector& w)
+    : columns (cs), tuning (t), weights (w), data (std::make_unique<Data>())
+{
+    const auto& ownIndices = kindIndices (K::voicing);
+    // A shift's features depend on the frets moved and the time for it alone: one table.
+    static const VoicingInfo nothing;
+    for (size_t timeClass = 0; timeClass < data->shiftCosts.size(); ++timeClass)
+    {
+        ColumnInfo info;
+        info.timeForShift = timeClass == 0 ? 0.0 : timeClass == 1 ? fastSeconds : slowSeconds;
+        for (int frets = 1; frets <= highestFret; ++frets)
+            data->shiftCosts[timeClass][(size_t)frets] =
+                weighted (weights, kindIndices (K::shift), { info, nothing, 1 + frets, 1 });
+    }
+    const int topString = tuning.size() > 0 ? *std::max_element (tuning.begin(), tuning.end()) : 0;
+    const int lowestString = tuning.size() > 0 ? *std::min_element (tuning.begin(), tuning.end()) : 0;
+    int secondString = std::numeric_limits<int>::max();
+    for (const int open : tuning)
+        if (open > lowestString)
+            secondString = std::min (secondString, open);
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        const FingeringColumn& column = columns[i];
+        ColumnInfo info;
+        // The highest note struck around the column, on the top string: the hand must reach it.
+        int highest = std::numeric_limits<int>::min(), lowest = std::numeric_limits<int>::max();
+        int around = 0, open = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0, pairs = 0;
+        double first = column.time, last = column.time;
+        for (size_t j = i >= musicAround ? i - musicAround : 0; j < columns.size() && j <= i + musicAround; ++j)
+            if (std::abs (columns[j].time - column.time) <= musicAroundSeconds && !columns[j].struck.empty())
+            {
+                ++columnsAround;
+                single += columns[j].struck.size() == 1 ? 1 : 0;
+                power += isPowerChord (columns[j].struck) ? 1 : 0;
+                chords += columns[j].struck.size() >= 3 ? 1 : 0;
+                pairs += columns[j].struck.size() == 2 && !isPowerChord (columns[j].struck) ? 1 : 0;
+                held += soundingCount (columns[j]) > columns[j].struck.size() ? 1 : 0;
+                first = std::min (first, columns[j].time);
+                last = std::max (last, columns[j].time);
+                highest = std::max (highest, columns[j].struck.back());
+                lowest = std::min (lowest, columns[j].struck.front());
+                for (const int note : columns[j].struck)
+                {
+                    ++around;
+                    open += std::find (tuning.begin(), tuning.end(), note) != tuning.end() ? 1 : 0;
+                }
+            }
+        info.neededHand = std::max (1, highest - topString - fingersSpan);
+        info.openNotes = around > 0 ? (double)open / around : 0.0;
+        const double textured = std::max (columnsAround, 1);
+        info.lines = single / textured;
+        info.powerChords = power / textured;
+        info.chords = chords / textured;
+        info.pairs = pairs / textured;
+        info.held = held / textured;
+        info.fast = last > first ? std::min (1.0, around / (last - first) / denseNotesPerSecond) : 0.0;
+        if (tuning.size() >= 2 && lowest < secondString && fretOf (lowest, lowestString) >= 1)
+            info.bassFret = fretOf (lowest, lowestString);
+        info.struckCount = (int)column.struck.size();
+        // The hand has until this onset from the last one: the note before, and any rest after it.
+        if (i > 0)
+            info.timeForShift = column.time - columns[i - 1].time;
+
+        const bool same =
+            i > 0 && column.struck == columns[i - 1].struck &&
+            (column.voicings == columns[i - 1].voicings || *column.voicings == *columns[i - 1].voicings) &&
+            column.struckEnds.size() == columns[i - 1].struckEnds.size() &&
+            std::equal (column.struckEnds.begin(), column.struckEnds.end(), columns[i - 1].struckEnds.begin(),
+                        [&] (double a, double b)
+                        { return (a - column.time >= ringingSeconds) == (b - columns[i - 1].time >= ringingSeconds); });
+        if (same)
+        {
+            data->voicingsAt.push_back (data->voicingsAt.back());
+            data->placedLike.push_back (sameAround (info, data->columns[i - 1]) ? data->placedLike.back() : i);
+            data->columns.push_back (info);
+            continue;
+        }
+        data->placedLike.push_back (i);
+        data->columns.push_back (info);
+        data->voicingsAt.push_back (data->voicings.size());
+        for (const Shape& shape : *column.voicings)
+        {
+            data->voicings.push_back (voicingInfo (shape, column, tuning));
+            data->ownCosts.push_back (weighted (weights, ownIndices, { info, data->voicings.back() }));
+        }
+    }
+}
+
+LinearFingeringCosts::~LinearFingeringCosts() = default;
+
+double LinearFingeringCosts::place (size_t column, size_t voicing, int hand) const
+{
+    Data& d = *data;
+    const size_t like = d.placedLike[column];
+    if (like != d.cachedColumn)
+    {
+        d.cachedColumn = like;
+        d.cached.resize (std::max (d.cached.size(), columns[like].voicings->size() * hands));
+        d.cachedStamp.resize (d.cached.size(), 0);
+        ++d.stamp;
+    }
+    const size_t slot = voicing * hands + (size_t)hand;
+    if (d.cachedStamp[slot] != d.stamp)
+    {
+        const size_t at = d.voicingsAt[like] + voicing;
+        d.cached[slot] =
+            d.ownCosts[at] + weighted (weights, kindIndices (K::placed), { d.columns[like], d.voicings[at], hand });
+        d.cachedStamp[slot] = d.stamp;
+    }
+    return d.cached[slot];
+}
+
+double LinearFingeringCosts::shift (size_t column, int from, int to) const
+{
+    if (from == to || !placed (from) || !placed (to))
+        return 0.0;
+    return data->shiftCosts[(size_t)timeClassOf (data->columns[column].timeForShift)][(size_t)std::abs (to - from)];
+}
+
+double LinearFingeringCosts::formChanged (size_t) const
+{
+    static const size_t form = kindIndices (K::form).front();
+    return std::max (0.0, weights[form]);
+}
+
+FeatureVector LinearFingeringCosts::featuresOf (const FingeringPath& path) const
+{
+    FeatureVector sum{};
+    static const VoicingInfo nothing;
+    for (size_t i = 0; i < path.voicings.size(); ++i)
+    {
+        const size_t at = data->voicingsAt[i] + path.voicings[i];
+        const Spot spot{ data->columns[i], data->voicings[at], path.hands[i] };
+        addFeatures (sum, kindIndices (K::voicing), spot);
+        addFeatures (sum, kindIndices (K::placed), spot);
+        if (i == 0)
+            continue;
+        if (path.hands[i] != path.hands[i - 1] && placed (path.hands[i - 1]))
+            addFeatures (sum, kindIndices (K::shift), { data->columns[i], nothing, path.hands[i], path.hands[i - 1] });
+        int by = 0;
+        if (formMatters (columns, i, tuning, by) && !keepsForm (columns, i, path.voicings[i - 1], path.voicings[i], by))
+            addFeatures (sum, kindIndices (K::form), spot);
+    }
+    return sum;
+}
+
+FingeringPath fingerAsLearned (const std::vector<FingeringColumn>& columns, const Tuning& tuning)
+{
+    static const FeatureVector weights = weightsOf (guitarWeightTable());
+    return fingerPart (columns, tuning, LinearFingeringCosts (columns, tuning, weights));
+}
+
+} // namespace fretlumen

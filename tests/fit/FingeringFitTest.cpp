@@ -1,0 +1,140 @@
+// The fingering's fit and search: the fit reproduces a path it was shown, and the search finds the
+// cheapest path that trying every one finds, with the fitted weights.
+
+#include "fit/FingeringFit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace fretlumen::fit
+{
+namespace
+{
+constexpr double ticksPerSecond = 1920.0; // 960 a quarter at 120 beats a minute
+
+/** A part of random lines and chords in eighths, some notes held under the next ones. */
+Part randomPart (unsigned seed, int columns)
+{
+    std::mt19937 random (seed);
+    std::uniform_int_distribution<int> pitch (40, 76), count (1, 3), length (1, 3);
+    Part part;
+    part.id = "random" + std::to_string (seed);
+    part.song = part.id;
+    for (int c = 0; c < columns; ++c)
+        for (int k = count (random); k > 0; --k)
+        {
+            const double start = c * 0.25;
+            part.notes.push_back ({ start, start + 0.25 * length (random), pitch (random) });
+        }
+    part.ticksPerSecond = ticksPerSecond;
+    return part;
+}
+
+/** The truth as the path plays it: every struck note on the string the voicing gives it. */
+void writeTruth (Part& part, const Lattice& lattice, const std::vector<size_t>& path)
+{
+    part.truth.clear();
+    for (size_t i = 0; i < lattice.arranged.size(); ++i)
+    {
+        const Column& column = lattice.arranged[i];
+        const Shape& shape = (*lattice.columns[i].voicings)[path[i]];
+        for (const int pitch : column.starts)
+        {
+            const int string = stringOf (shape, pitch, part.tuning);
+            if (string >= 0)
+                part.truth.push_back (
+                    { std::llround (column.time * ticksPerSecond), pitch, string, shape.frets[(size_t)string], 1 });
+        }
+    }
+    std::sort (part.truth.begin(), part.truth.end(),
+               [] (const TruthNote& a, const TruthNote& b)
+               { return a.onset != b.onset ? a.onset < b.onset : a.pitch < b.pitch; });
+}
+
+TEST (FingeringFit, reproducesThePathItWasShown)
+{
+    // The guitarist of this tiny set plays every note as low on the neck as it goes.
+    FeatureVector shown{};
+    for (size_t f = 0; f < featureCount; ++f)
+        if (std::string (featureInfos()[f].name) == "fretHeight")
+            shown[f] = 10.0;
+
+    std::vector<Part> parts;
+    for (unsigned seed = 1; seed <= 4; ++seed)
+        parts.push_back (randomPart (seed, 24));
+    std::vector<Lattice> lattices;
+    for (Part& part : parts)
+    {
+        Lattice lattice = latticeOf (part);
+        writeTruth (part, lattice, fingered (lattice, shown));
+        lattices.push_back (latticeOf (part));
+    }
+
+    std::vector<const Lattice*> all;
+    for (const Lattice& lattice : lattices)
+        all.push_back (&lattice);
+    const FeatureVector fitted = fitWeights (all, {});
+    long long unfitted = 0, notes = 0;
+    for (size_t k = 0; k < parts.size(); ++k)
+    {
+        const Tally t = tally (parts[k], placements (lattices[k], fingered (lattices[k], fitted)));
+        EXPECT_EQ (t.same, t.notes) << parts[k].id;
+        unfitted += tally (parts[k], placements (lattices[k], fingered (lattices[k], FeatureVector{}))).same;
+        notes += t.notes;
+    }
+    EXPECT_LT (unfitted, notes) << "the path is not the one weights of nothing give";
+}
+
+/** Every path through the lattice tried in turn: the least total cost. */
+double cheapestByTrying (const std::vector<FingeringColumn>& columns, const Tuning& tuning, const FingeringCosts& costs)
+{
+    double best = std::numeric_limits<double>::infinity();
+    const auto visit = [&] (auto&& self, size_t i, size_t before, int hand, double cost) -> void
+    {
+        if (i == columns.size())
+        {
+            best = std::min (best, cost);
+            return;
+        }
+        for (size_t k = 0; k < columns[i].voicings->size(); ++k)
+        {
+            if (i > 0 && !mayFollow (columns[i], before, k))
+                continue;
+            int by = 0;
+            const double form = formMatters (columns, i, tuning, by) && !keepsForm (columns, i, before, k, by)
+                                    ? costs.formChanged (i)
+                                    : 0.0;
+            const HandRange range = handRange ((*columns[i].voicings)[k]);
+            if (range.first > range.last) // nothing fretted: the hand stays
+                self (self, i + 1, k, hand, cost + costs.place (i, k, hand) + form);
+            for (int to = range.first; to <= range.last; ++to)
+                self (self, i + 1, k, to,
+                      cost + costs.place (i, k, to) + (i > 0 ? costs.shift (i, hand, to) : 0.0) + form);
+        }
+    };
+    visit (visit, 0, 0, handUnplaced, 0.0);
+    return best;
+}
+
+TEST (FingeringFit, theSearchFindsTheCheapestPathWithTheFittedWeights)
+{
+    const FeatureVector weights = weightsOf (guitarWeightTable());
+    for (unsigned seed = 1; seed <= 30; ++seed)
+    {
+        const Part part = randomPart (100 + seed, 4);
+        const Lattice lattice = latticeOf (part);
+        const LinearFingeringCosts costs (lattice.columns, part.tuning, weights);
+        const FingeringPath path = fingerPart (lattice.columns, part.tuning, costs);
+        const FeatureVector features = costs.featuresOf (path);
+        double found = 0;
+        for (size_t f = 0; f < featureCount; ++f)
+            found += features[f] * weights[f];
+        EXPECT_NEAR (found, cheapestByTrying (lattice.columns, part.tuning, costs), 1e-6) << "seed " << seed;
+    }
+}
+
+} // namespace
+} // namespace fretlumen::fit
