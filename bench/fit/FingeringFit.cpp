@@ -137,7 +137,30 @@ Lattice latticeOf (const Part& part)
     return lattice;
 }
 
+namespace
+{
+FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOptions& options);
+} // namespace
+
 FeatureVector fitWeights (const std::vector<const Lattice*>& lattices, const FitOptions& options)
+{
+    // Each seed visits the songs in an order of its own; their mean depends less on any one order.
+    FeatureVector mean{};
+    const int seeds = std::max (1, options.seeds);
+    for (int k = 0; k < seeds; ++k)
+    {
+        FitOptions one = options;
+        one.seed = options.seed + (unsigned)k;
+        const FeatureVector weights = fitOnce (lattices, one);
+        for (size_t f = 0; f < featureCount; ++f)
+            mean[f] += weights[f] / seeds;
+    }
+    return mean;
+}
+
+namespace
+{
+FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOptions& options)
 {
     std::vector<Chunk> chunks;
     for (const Lattice* lattice : lattices)
@@ -195,6 +218,7 @@ FeatureVector fitWeights (const std::vector<const Lattice*>& lattices, const Fit
         average[f] = visits > 0 ? sum[f] / (double)visits : 0.0;
     return average;
 }
+} // namespace
 
 std::vector<size_t> fingered (const Lattice& lattice, const FeatureVector& weights)
 {

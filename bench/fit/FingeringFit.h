@@ -58,6 +58,7 @@ struct FitOptions
     int epochs = 8;
     unsigned seed = 1;
     std::size_t chunk = 32; // columns per training sequence
+    int seeds = 1;          // fits from the seeds on, one after the other, whose weights are averaged
 };
 
 /** The averaged perceptron's weights, fitted to the lattices in the order given. */

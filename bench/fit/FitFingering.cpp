@@ -69,6 +69,8 @@ bool parse (int argc, char** argv, Arguments& a)
             ok = number (a.threads);
         else if (arg == "--epochs")
             ok = number (a.fit.epochs);
+        else if (arg == "--seeds")
+            ok = number (a.fit.seeds);
         else if (arg == "--chunk")
         {
             int chunk = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 namespace fretlumen::tab
 {
@@ -159,19 +160,22 @@ std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, cons
 int capoForOpenPosition (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering)
 {
     int best = 0;
-    std::pair<long long, long long> bestScore{ 0, 0 }; // (-dropped, open position), higher better
+    // (-dropped, open position, open strings), higher better: of capos that put as much in the open
+    // position, the one whose open strings ring most.
+    std::tuple<long long, long long, long long> bestScore{ 0, 0, 0 };
     for (int capo = 0; capo <= maxCapo; ++capo)
     {
         const Tuning sounding = capoed (tuning, capo);
-        std::pair<long long, long long> score{ 0, 0 };
+        std::tuple<long long, long long, long long> score{ 0, 0, 0 };
         for (const ArrangedPart& arranged : arrangeParts (parts, sounding, fingering))
             for (const Column& column : arranged.arrangement.columns)
             {
                 const auto struck = struckFrets (column, sounding);
-                score.second += std::count_if (struck.begin(), struck.end(),
-                                               [] (int fret) { return fret >= 0 && fret <= openPositionFrets; });
+                std::get<1> (score) += std::count_if (struck.begin(), struck.end(),
+                                                      [] (int fret) { return fret >= 0 && fret <= openPositionFrets; });
+                std::get<2> (score) += std::count (struck.begin(), struck.end(), 0);
                 for (const int note : column.dropped)
-                    score.first -= std::binary_search (column.starts.begin(), column.starts.end(), note);
+                    std::get<0> (score) -= std::binary_search (column.starts.begin(), column.starts.end(), note);
             }
         if (capo == 0 || score > bestScore)
         {

@@ -162,9 +162,10 @@ TEST (NaturalFingeringOnOtherInstruments, aBassLineIsPlayedInPositionWithItsOpen
 TEST (NaturalFingeringOnOtherInstruments, aSevenStringRiffChugsOnTheOpenLowStringWithPowerChordsAboveIt)
 {
     const Tuning& seven = standardOf (Instrument::guitar7);
+    // Moved up as a whole, the power chord keeps its form on the same two strings.
     EXPECT_EQ (naturally ({ { 35 }, { 35 }, { 36, 43 }, { 35 }, { 35 }, { 38, 45 }, { 35 }, { 40, 47 } }, seven),
                (Tabs{ "0  x  x  x  x  x  x", "0  x  x  x  x  x  x", "1  3  x  x  x  x  x", "0  x  x  x  x  x  x",
-                      "0  x  x  x  x  x  x", "3  5  x  x  x  x  x", "0  x  x  x  x  x  x", "x  0  2  x  x  x  x" }));
+                      "0  x  x  x  x  x  x", "3  5  x  x  x  x  x", "0  x  x  x  x  x  x", "5  7  x  x  x  x  x" }));
     // A power chord rooted on the A string is played there, as on a six-string guitar, not
     // moved down to the low B and E strings.
     EXPECT_EQ (naturally ({ { 48, 55, 60 }, { 50, 57, 62 } }, seven),
