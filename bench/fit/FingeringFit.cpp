@@ -1,5 +1,7 @@
 #include "fit/FingeringFit.h"
 
+#include "core/Instruments.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -110,7 +112,8 @@ Lattice latticeOf (const Part& part)
         }
         return std::vector<size_t> (columns.size(), 0);
     };
-    lattice.arranged = arrange (part.notes, part.tuning, capture).columns;
+    lattice.tuning = capoed (part.tuning, part.capo);
+    lattice.arranged = arrange (part.notes, lattice.tuning, capture).columns;
 
     const auto index = truthIndex (part);
     for (size_t i = 0; i < lattice.columns.size(); ++i)
@@ -128,7 +131,8 @@ Lattice latticeOf (const Part& part)
             for (size_t k = 0; k < voicings.size(); ++k)
             {
                 const auto& frets = voicings[k].frets;
-                if ((size_t)truth.string < part.tuning.size() && frets[(size_t)truth.string] == truth.fret)
+                if ((size_t)truth.string < part.tuning.size() && frets[(size_t)truth.string] >= 0 &&
+                    frets[(size_t)truth.string] + part.capo == truth.fret)
                     ++agree[k];
             }
         }
@@ -184,7 +188,7 @@ FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOpt
             agreeing.assign (lattice.agreeing.begin() + (std::ptrdiff_t)chunk.begin,
                              lattice.agreeing.begin() + (std::ptrdiff_t)chunk.end);
 
-            const Tuning& tuning = lattice.part->tuning;
+            const Tuning& tuning = lattice.tuning;
             const LinearFingeringCosts costs (columns, tuning, weights);
             const FingeringPath predicted = fingerPart (columns, tuning, costs);
             int got = 0, best = 0;
@@ -222,7 +226,7 @@ FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOpt
 
 std::vector<size_t> fingered (const Lattice& lattice, const FeatureVector& weights)
 {
-    const Tuning& tuning = lattice.part->tuning;
+    const Tuning& tuning = lattice.tuning;
     return fingerPart (lattice.columns, tuning, LinearFingeringCosts (lattice.columns, tuning, weights)).voicings;
 }
 
@@ -243,7 +247,7 @@ std::vector<std::pair<int, int>> placements (const Lattice& lattice, const std::
                 continue;
             std::vector<int> candidates, fresh;
             for (size_t s = 0; s < strings; ++s)
-                if (shape.frets[s] >= 0 && part.tuning[s] + shape.frets[s] == pitch)
+                if (shape.frets[s] >= 0 && lattice.tuning[s] + shape.frets[s] == pitch)
                 {
                     candidates.push_back ((int)s);
                     if (previous[s] != shape.frets[s])
@@ -251,7 +255,7 @@ std::vector<std::pair<int, int>> placements (const Lattice& lattice, const std::
                 }
             const std::vector<int>& from = fresh.empty() ? candidates : fresh;
             if (!from.empty())
-                placed[keyOf (tick, pitch)] = { from.front(), shape.frets[(size_t)from.front()] };
+                placed[keyOf (tick, pitch)] = { from.front(), shape.frets[(size_t)from.front()] + part.capo };
         }
         for (size_t s = 0; s < strings; ++s)
             previous[s] = shape.frets[s];

@@ -34,7 +34,8 @@ struct Part
     std::string id;
     std::string song; // every part of one song falls in one fold
     std::string style;
-    Tuning tuning = standard;
+    Tuning tuning = standard; // of the open strings
+    int capo = 0;             // the program plays with the capo; the truth counts frets from the nut
     std::vector<TimedNote> notes;
     double ticksPerSecond = 960.0; // the file's first tempo: how the script puts columns on ticks
     std::vector<TruthNote> truth;  // by onset, then pitch
@@ -45,6 +46,7 @@ struct Part
 struct Lattice
 {
     const Part* part = nullptr;
+    Tuning tuning = standard; // the strings as the capo makes them sound
     std::vector<std::unique_ptr<std::vector<Shape>>> voicingLists;
     std::vector<FingeringColumn> columns;
     std::vector<Column> arranged;           // times, starts and dropped notes as the arranger gives them

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,8 @@ std::string readPart (const std::filesystem::path& tsv, Part& part)
         }
         else if (const std::string style = after (line, "# style:"); !style.empty())
             part.style = trimmed (style);
+        else if (const std::string capo = after (line, "# capo:"); !capo.empty())
+            part.capo = std::atoi (capo.c_str());
         else if (std::isdigit ((unsigned char)line[0]))
         {
             std::istringstream values (line);
