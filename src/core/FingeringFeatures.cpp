@@ -25,8 +25,8 @@ constexpr double musicAroundSeconds = 2.0;
 
 constexpr int fingersSpan = 3;
 
-// So many columns around show what the music is made of.
-constexpr int fewestForATexture = 3;
+// Heights on the neck are counted in octaves: twelve frets.
+constexpr double octaveOfFrets = semitonesPerOctave;
 
 // Notes this dense are fast music: sixteenths at 150 beats a minute.
 constexpr double denseNotesPerSecond = 10.0;
@@ -87,7 +87,7 @@ bool placed (int hand)
 // The features. Each is one entry of `features` below; its kind says what it may look at.
 double handHeight (const Spot& s)
 {
-    return s.hand / 12.0;
+    return s.hand / octaveOfFrets;
 }
 
 double opens (const Spot& s)
@@ -133,7 +133,7 @@ template <int span> double spanOf (const Spot& s)
 
 double fretHeight (const Spot& s)
 {
-    return s.voicing.fretSum / 12.0;
+    return s.voicing.fretSum / octaveOfFrets;
 }
 
 double fingersInAChord (const Spot& s)
@@ -171,7 +171,7 @@ template <int nearest, int farthest> double handFromTheBass (const Spot& s)
 
 double handInALine (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / 12.0 * s.column.lines : 0.0;
+    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.lines : 0.0;
 }
 
 double openInALine (const Spot& s)
@@ -181,7 +181,7 @@ double openInALine (const Spot& s)
 
 double handAmongPowerChords (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / 12.0 * s.column.powerChords : 0.0;
+    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.powerChords : 0.0;
 }
 
 double openAmongPowerChords (const Spot& s)
@@ -191,7 +191,7 @@ double openAmongPowerChords (const Spot& s)
 
 double handAmongChords (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / 12.0 * s.column.chords : 0.0;
+    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.chords : 0.0;
 }
 
 double openAmongChords (const Spot& s)
@@ -201,7 +201,7 @@ double openAmongChords (const Spot& s)
 
 double handAmongPairs (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / 12.0 * s.column.pairs : 0.0;
+    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.pairs : 0.0;
 }
 
 double openAmongPairs (const Spot& s)
@@ -211,7 +211,7 @@ double openAmongPairs (const Spot& s)
 
 double handOverHeldNotes (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / 12.0 * s.column.held : 0.0;
+    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.held : 0.0;
 }
 
 double openOverHeldNotes (const Spot& s)
@@ -221,7 +221,7 @@ double openOverHeldNotes (const Spot& s)
 
 double handInFastMusic (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / 12.0 * s.column.fast : 0.0;
+    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.fast : 0.0;
 }
 
 double openInFastMusic (const Spot& s)
@@ -369,7 +369,8 @@ bool isPowerChord (const std::vector<int>& notes)
 {
     if (notes.size() < 2 || notes.size() > 3)
         return false;
-    return notes[1] - notes[0] == 7 && (notes.size() == 2 || notes[2] - notes[0] == 12);
+    constexpr int fifth = 7;
+    return notes[1] - notes[0] == fifth && (notes.size() == 2 || notes[2] - notes[0] == semitonesPerOctave);
 }
 
 /** How many strings are tuned below the string (those in unison with it count when they lie on
