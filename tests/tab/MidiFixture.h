@@ -124,13 +124,15 @@ inline std::vector<std::uint8_t> midiBytes (const std::vector<Track>& tracks, in
     return { data, data + out.getDataSize() };
 }
 
-/** A folder of its own for the files of one test, removed with it. */
+/** A folder of its own for the files of one test, removed with it. Its name is unique, not
+    merely unused: test programs run side by side, and two that both found one name unused
+    would share the folder and delete each other's files. */
 class TempFolder final
 {
 public:
     TempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("fretlumen-tab-test", "", false))
+                      .getChildFile ("fretlumen-tab-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
