@@ -2,6 +2,7 @@
 
 #include "editor/Painting.h"
 #include "notation/PlayedTab.h"
+#include "notation/TakeTab.h"
 #include "plugin/Parameters.h"
 
 #include <algorithm>
@@ -153,18 +154,39 @@ void FretlumenEditor::clearNotes()
     repaintWhatChanged (clock());
 }
 
+const fretlumen::Take* FretlumenEditor::lastTake() const
+{
+    // What was played last: the last take, unless notes were pressed since with the transport stopped.
+    const auto& takes = processorRef.takes();
+    return takes.lastPressInTake() ? takes.lastTake() : nullptr;
+}
+
 juce::String FretlumenEditor::playedTab() const
 {
-    return juce::String::fromUTF8 (
-        fretlumen::tab::playedTab (displayModel.history(), processorRef.tuning(), processorRef.capo()).c_str());
+    const auto tuning = processorRef.tuning();
+    const int capo = processorRef.capo();
+    const auto* take = lastTake();
+    return juce::String::fromUTF8 ((take != nullptr ? fretlumen::tab::takeTab (*take, tuning, capo)
+                                                    : fretlumen::tab::playedTab (displayModel.history(), tuning, capo))
+                                       .c_str());
 }
 
 juce::String FretlumenEditor::playedMusicXml() const
 {
     const std::string software = std::string ("FRETLUMEN ") + JucePlugin_VersionString;
+    const auto tuning = processorRef.tuning();
+    const int capo = processorRef.capo();
+    const auto* take = lastTake();
     return juce::String::fromUTF8 (
-        fretlumen::tab::playedMusicXml (displayModel.history(), processorRef.tuning(), software, processorRef.capo())
+        (take != nullptr ? fretlumen::tab::takeMusicXml (*take, tuning, software, capo)
+                         : fretlumen::tab::playedMusicXml (displayModel.history(), tuning, software, capo))
             .c_str());
+}
+
+void FretlumenEditor::clearPlayedTab()
+{
+    displayModel.clearHistory();
+    processorRef.clearTakes();
 }
 
 //==============================================================================

@@ -64,13 +64,16 @@ private:
     void clearNotes() override;
     juce::String playedTab() const override;
     juce::String playedMusicXml() const override;
-    void clearPlayedTab() override { displayModel.clearHistory(); }
+    void clearPlayedTab() override;
     void takeKeyboardFocus() override { grabKeyboardFocus(); }
 
     //==============================================================================
     /** The size kept with the saved state, or the design's, where the screen holds it;
         else the largest that it holds. */
     juce::Rectangle<int> openingSize() const;
+
+    /** The take SAVE TAB and COPY TAB give, or null for the voicings shown. */
+    const fretlumen::Take* lastTake() const;
 
     void refresh();
     fretlumen::ModelSettings settings() const;

@@ -2,9 +2,13 @@
 
 #include "plugin/Parameters.h"
 #include "plugin/SavedState.h"
+#include "notation/TakeTab.h"
+#include "notation/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -16,6 +20,10 @@ constexpr double fallbackSampleRate = 48000.0;
 
 // The one program's name; hosts list it as a preset, and an empty one shows as a blank entry.
 constexpr auto programName = "Default";
+
+// How often the message thread moves the notes played into the takes; the queue holds a few
+// seconds of the busiest playing, so a slow message thread loses nothing either.
+constexpr int takeDrainHz = 10;
 
 /** What the host's play head tells at a block's start; nothing known without one or without
     a position in quarter notes. getPosition() hands back plain values: no allocation, no lock.
@@ -76,9 +84,17 @@ FretlumenProcessor::FretlumenProcessor()
     sustainValue = parameterState.getRawParameterValue (fretlumen::param::sustain);
     stringsValue = parameterState.getRawParameterValue (fretlumen::param::stringChannels);
     instrumentValue = parameterState.getRawParameterValue (fretlumen::param::instrument);
+
+    if (const char* file = std::getenv (takeFileVariable); file != nullptr)
+        takeFile = file;
+
+    startTimerHz (takeDrainHz);
 }
 
-FretlumenProcessor::~FretlumenProcessor() = default;
+FretlumenProcessor::~FretlumenProcessor()
+{
+    stopTimer();
+}
 
 //==============================================================================
 juce::AudioProcessorValueTreeState::ParameterLayout FretlumenProcessor::layout()
@@ -193,6 +209,7 @@ void FretlumenProcessor::prepareToPlay (double newSampleRate, int)
     sampleRate = newSampleRate > 0.0 ? newSampleRate : fallbackSampleRate;
     tracker.reset();
     publish();
+    takeFeed.follow (tracker, tracker.hostTime);             // the audio thread is not running: one producer still
     snapshots.acknowledgeClears (snapshots.clearRequests()); // every pending clear counts as done
 }
 
@@ -206,6 +223,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const auto blockStart = clock();
     const auto host = hostBlock (getPlayHead());
     tracker.hostTime = host.start;
+    takeFeed.beginBlock (host, (double)buffer.getNumSamples() / sampleRate);
 
     // A request arriving after this load stays pending for the next block.
     const auto requested = snapshots.clearRequests();
@@ -224,6 +242,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         fretlumen::instrumentInfo (fretlumen::instrumentAt (fretlumen::param::whole (instrumentValue->load()))).strings;
     tracker.followStrings (fretlumen::param::whole (stringsValue->load()), strings);
     publish();
+    takeFeed.follow (tracker, tracker.hostTime);
 
     const auto lastOffset = std::max (0, buffer.getNumSamples() - 1);
 
@@ -236,9 +255,12 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         const auto time = blockStart + (double)offset * 1000.0 / sampleRate;
         lastEventTime.store (time); // every event lights the activity light, filtered or not
 
-        tracker.hostTime = fretlumen::hostTimeAt (host, (double)offset / sampleRate);
+        const double seconds = (double)offset / sampleRate;
+        takeFeed.beforeEvent (seconds);
+        tracker.hostTime = fretlumen::hostTimeAt (host, seconds);
         fretlumen::feed (tracker, event.data, event.numBytes, time);
         publish();
+        takeFeed.follow (tracker, tracker.hostTime);
 
         if (const int pressed = fretlumen::noteOnChannel (event.data, event.numBytes);
             pressed != 0 && tracker.channelFilter != 0)
@@ -254,6 +276,8 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
             }
         }
     }
+
+    takeFeed.endBlock();
 
     // Nothing is passed on: the LV2 wrapper would send whatever stays here out of a
     // port that declares no MIDI. clear() keeps the buffer's storage, so no allocation.
@@ -323,6 +347,40 @@ bool FretlumenProcessor::readSnapshot (fretlumen::Picture& out)
 void FretlumenProcessor::clearNotes()
 {
     snapshots.requestClear();
+}
+
+//==============================================================================
+void FretlumenProcessor::drainTakes()
+{
+    for (fretlumen::TakeEvent event; takeQueue.pop (event);)
+        recorder.add (event);
+}
+
+const fretlumen::TakeRecorder& FretlumenProcessor::takes()
+{
+    drainTakes();
+    return recorder;
+}
+
+void FretlumenProcessor::clearTakes()
+{
+    drainTakes(); // what was played before the clear goes with it
+    recorder.clear();
+}
+
+void FretlumenProcessor::timerCallback()
+{
+    drainTakes();
+
+    if (takeFile.empty() || recorder.stops() == stopsWritten || recorder.lastTake() == nullptr)
+        return;
+
+    stopsWritten = recorder.stops();
+    const std::string software = std::string ("FRETLUMEN ") + JucePlugin_VersionString;
+    const auto error = fretlumen::tab::writeWholeFile (
+        takeFile, fretlumen::tab::takeMusicXml (*recorder.lastTake(), tuning(), software, capo()));
+    if (!error.empty())
+        std::fprintf (stderr, "FRETLUMEN: %s\n", error.c_str()); // only ever set by a test: it reads this
 }
 
 //==============================================================================

@@ -4,19 +4,23 @@
 #include "core/MusicTheory.h"
 #include "core/NoteTracker.h"
 #include "core/SnapshotChannel.h"
+#include "core/TakeEvents.h"
+#include "core/Takes.h"
 #include "plugin/SavedState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <string>
 #include <utility>
 #include <vector>
 
 //==============================================================================
 /** The plug-in's processor: silent audio, MIDI into the note tracker with each event's
     place on the host's timeline (when the host has a play head that tells it), and a
-    lock-free channel that carries the note states to the editor. */
-class FretlumenProcessor final : public juce::AudioProcessor
+    lock-free channel that carries the note states to the editor; and the takes, recorded
+    while the host's transport runs, whether the editor is open or not. */
+class FretlumenProcessor final : public juce::AudioProcessor, private juce::Timer
 {
 public:
     FretlumenProcessor();
@@ -82,6 +86,16 @@ public:
     /** Asks the audio thread to forget every note at its next block. Any thread. */
     void clearNotes();
 
+    /** The takes, with every note the audio thread has played so far. Message thread only. */
+    const fretlumen::TakeRecorder& takes();
+    /** Forgets every take. Message thread only. */
+    void clearTakes();
+
+    /** The environment variable that names a file to which the plug-in writes its last take as
+        MusicXML each time the host's transport stops after it: a hook for tests in hosts
+        without a window. Nothing else writes that file, and without the variable nothing is written. */
+    static constexpr const char* takeFileVariable = "FRETLUMEN_TEST_TAKE_FILE";
+
     /** Time of the latest incoming MIDI event (getMillisecondCounterHiRes clock);
         written by the audio thread, read by the editor's paint, sequentially consistent. */
     std::atomic<double> lastEventTime{ -1000.0 };
@@ -103,6 +117,9 @@ private:
     void publish();
     /** Writes plain values to parameters in one gesture: each one that changes. */
     void setTogether (const std::vector<std::pair<juce::String, float>>& values);
+    /** Moves what the audio thread queued for the takes into the recorder. Message thread only. */
+    void drainTakes();
+    void timerCallback() override;
 
     juce::AudioProcessorValueTreeState parameterState;
     fretlumen::NoteTracker tracker;        // audio thread only
@@ -112,6 +129,12 @@ private:
     std::atomic<float>* stringsValue = nullptr;
     std::atomic<float>* instrumentValue = nullptr;
     double sampleRate = 48000.0;           // audio thread only
+
+    fretlumen::TakeQueue takeQueue;
+    fretlumen::TakeFeed takeFeed{ takeQueue }; // audio thread only
+    fretlumen::TakeRecorder recorder;          // message thread only
+    std::string takeFile;                      // from takeFileVariable; empty: no file
+    std::uint64_t stopsWritten = 0;            // the recorder's stops when the file was last written
     // The two sides on their own: a host saving while the window is resized may at worst
     // keep one side of the old size and one of the new.
     std::atomic<int> editorWidth{ 0 }, editorHeight{ 0 };

@@ -22,6 +22,8 @@ struct FretlumenProcessorTestAccess
     static std::uint32_t queued (const FretlumenProcessor& p) { return p.snapshots.queued(); }
     static std::uint64_t clearRequests (const FretlumenProcessor& p) { return p.snapshots.clearRequests(); }
     static bool clearPending (const FretlumenProcessor& p) { return p.snapshots.clearPending(); }
+    /** What the processor's timer does: the queued notes into the takes, the test hook's file. */
+    static void drainTakes (FretlumenProcessor& p) { p.timerCallback(); }
 };
 
 namespace fretlumen::test

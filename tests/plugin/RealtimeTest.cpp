@@ -257,6 +257,7 @@ TEST (RealTime, processBlockNeverAllocates)
     }
 
     EXPECT_EQ (total, 0);
+    EXPECT_NE (p.takes().lastTake(), nullptr) << "the notes went into the takes too";
 }
 
 TEST (RealTime, counterSeesAnAllocation)

@@ -1,0 +1,160 @@
+#include "core/Takes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace fretlumen
+{
+
+namespace
+{
+// Places on the host's timeline closer than this (quarter notes) are the same place: what the
+// doubles of a block's start and an event's offset in it may differ by.
+constexpr double samePlace = 1e-6;
+
+bool runs (const HostTime& time)
+{
+    return time.known && time.playing;
+}
+
+/** The beat lies on a bar line of the meter counted from its start. */
+bool onBarLine (const Take::Meter& meter, double beat)
+{
+    const double length = meter.numerator * 4.0 / meter.denominator;
+    const double bars = (beat - meter.beat) / length;
+    return std::abs (bars - std::round (bars)) * length < samePlace;
+}
+} // namespace
+
+void TakeRecorder::clear()
+{
+    kept.clear();
+    open.clear();
+    pressTimed = false;
+}
+
+const Take* TakeRecorder::lastTake() const
+{
+    for (auto take = kept.rbegin(); take != kept.rend(); ++take)
+        if (!take->notes.empty())
+            return &*take;
+    return nullptr;
+}
+
+Take& TakeRecorder::takeFor (double beat)
+{
+    // A press behind the furthest place of the take went back on the timeline: a new take.
+    if (!kept.empty() && (kept.back().notes.empty() || beat >= kept.back().furthest - samePlace))
+    {
+        if (kept.back().notes.empty())
+            kept.back() = Take{};
+        return kept.back();
+    }
+
+    if (!kept.empty())
+        closeOpen (kept.back(), kept.back().furthest);
+
+    kept.emplace_back();
+    while ((int)kept.size() > keptTakes)
+        kept.pop_front();
+    return kept.back();
+}
+
+void TakeRecorder::followTiming (Take& take, const HostTime& at)
+{
+    // Where a tempo or metre changed between two events is not told: at the bar that the later
+    // one falls in, or at the event itself when the earlier one was in that bar too.
+    const double changedAt = take.notes.empty() ? 0.0 : (at.barStart > take.furthest ? at.barStart : at.beat);
+
+    if (at.tempo > 0.0 &&
+        (take.tempos.empty() || !std::equal_to<double>{}(take.tempos.back().quartersPerMinute, at.tempo)))
+        take.tempos.push_back ({ std::max (changedAt, take.tempos.empty() ? 0.0 : take.tempos.back().beat), at.tempo });
+
+    if (at.numerator <= 0 || at.denominator <= 0)
+        return;
+
+    const Take::Meter meter{ at.barStart, at.numerator, at.denominator };
+
+    if (take.meters.empty())
+    {
+        // Bars are counted in the first metre from the song's start, and where the host's bars
+        // fall elsewhere, from its bar line on.
+        take.meters.push_back ({ 0.0, meter.numerator, meter.denominator });
+        if (!onBarLine (take.meters.back(), meter.beat))
+            take.meters.push_back (meter);
+        return;
+    }
+
+    const auto& last = take.meters.back();
+    const bool sameMetre = last.numerator == meter.numerator && last.denominator == meter.denominator;
+
+    if (meter.beat > last.beat + samePlace && (!sameMetre || !onBarLine (last, meter.beat)))
+        take.meters.push_back (meter);
+}
+
+void TakeRecorder::closeOpen (Take& take, double beat)
+{
+    for (const auto& o : open)
+        take.notes[o.index].endBeat = std::max (take.notes[o.index].startBeat, beat);
+    open.clear();
+}
+
+void TakeRecorder::add (const TakeEvent& event)
+{
+    const auto& at = event.at;
+
+    switch (event.kind)
+    {
+    case TakeEvent::Kind::press:
+    {
+        pressTimed = runs (at);
+        if (!pressTimed)
+            return;
+
+        Take& take = takeFor (at.beat);
+        followTiming (take, at);
+        open.push_back ({ take.notes.size(), event.note, event.string });
+        take.notes.push_back ({ at.beat, -1.0, event.note, event.string });
+        take.furthest = std::max (take.furthest, at.beat);
+        return;
+    }
+
+    case TakeEvent::Kind::release:
+    {
+        const auto found =
+            std::find_if (open.begin(), open.end(),
+                          [&event] (const Open& o) { return o.pitch == event.note && o.string == event.string; });
+        if (found == open.end() || kept.empty())
+            return;
+
+        Take& take = kept.back();
+        auto& note = take.notes[found->index];
+        // A release the transport did not time, or timed behind the note, ends it where the take got to.
+        const bool timed = runs (at) && at.beat >= note.startBeat - samePlace;
+        note.endBeat = std::max (note.startBeat, timed ? at.beat : take.furthest);
+        if (timed && at.beat >= take.furthest)
+        {
+            followTiming (take, at);
+            take.furthest = at.beat;
+        }
+        open.erase (found);
+        return;
+    }
+
+    case TakeEvent::Kind::halt:
+    {
+        if (kept.empty() || kept.back().notes.empty())
+            return;
+
+        Take& take = kept.back();
+        if (at.beat > take.furthest)
+            take.furthest = at.beat;
+        closeOpen (take, at.beat);
+        stopCount += event.stopped ? 1 : 0;
+        return;
+    }
+    }
+}
+
+} // namespace fretlumen
