@@ -615,6 +615,52 @@ TEST_F (ClipboardTest, SaveTabWritesWhatCopyTabCopiesOrMusicXmlAndAFailedSaveLea
     folder.deleteRecursively();
 }
 
+TEST_F (ClipboardTest, TheTakeRecordedWhileTheEditorWasClosedIsWhatTheTabButtonsGive)
+{
+    // A host's transport at 90 a minute in 3/4, from bar 3 on.
+    struct PlayHead final : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return position; }
+        PositionInfo position;
+    } head;
+    head.position.setBpm (90.0);
+    head.position.setTimeSignature (juce::AudioPlayHead::TimeSignature{ 3, 4 });
+    head.position.setPpqPosition (6.0);
+    head.position.setPpqPositionOfLastBarStart (6.0);
+    head.position.setIsPlaying (true);
+    processor.setPlayHead (&head);
+
+    editor.reset();
+    press ({ 40 });
+    release ({ 40 });
+    editor = std::make_unique<FretlumenEditor> (processor);
+
+    const juce::TemporaryFile file (".musicxml");
+    ASSERT_EQ (A::saveTab (*editor, file.getFile()), "");
+    const auto xml = file.getFile().loadFileAsString();
+    EXPECT_TRUE (xml.contains ("<beats>3</beats>") && xml.contains ("tempo=\"90\"")) << xml;
+    EXPECT_TRUE (xml.contains ("<measure number=\"3\">"));
+    click (A::copyTabButton (*editor));
+    EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().contains ("E|----|----|-0-|"))
+        << "the low E, open, in bar 3";
+
+    // Played with the transport stopped, the tab is the voicings shown, as without a host.
+    head.position.setIsPlaying (false);
+    press ({ 48, 52, 55 });
+    tick();
+    release ({ 48, 52, 55 });
+    tick();
+    click (A::copyTabButton (*editor));
+    EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().contains ("A|-3")) << "the C major of x 3 2 0 x x";
+
+    // CLEAR TAB forgets the takes too.
+    head.position.setIsPlaying (true);
+    press ({ 40 });
+    click (A::clearTabButton (*editor));
+    EXPECT_EQ (processor.takes().lastTake(), nullptr);
+    processor.setPlayHead (nullptr);
+}
+
 TEST (OutsideCaption, countsInTheSingularForOne)
 {
     EXPECT_EQ (fretlumen::outsideCaption (1), "1 position outside this view");
