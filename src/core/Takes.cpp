@@ -18,12 +18,18 @@ bool runs (const HostTime& time)
     return time.known && time.playing;
 }
 
-/** The beat lies on a bar line of the meter counted from its start. */
-bool onBarLine (const Take::Meter& meter, double beat)
+double barLength (int numerator, int denominator)
 {
-    const double length = meter.numerator * 4.0 / meter.denominator;
-    const double bars = (beat - meter.beat) / length;
-    return std::abs (bars - std::round (bars)) * length < samePlace;
+    return numerator * 4.0 / denominator;
+}
+
+/** The start of the bar the host says the event falls in, where that is a bar that holds it
+    and began after `after`; else `fallback`. Hosts differ in how well they tell it. */
+double barStartOr (const HostTime& at, double after, double fallback)
+{
+    const double bar = at.barStart;
+    const bool holds = bar <= at.beat + samePlace && at.beat < bar + barLength (at.numerator, at.denominator);
+    return at.numerator > 0 && at.denominator > 0 && holds && bar > after + samePlace ? bar : fallback;
 }
 } // namespace
 
@@ -65,32 +71,31 @@ void TakeRecorder::followTiming (Take& take, const HostTime& at)
 {
     // Where a tempo or metre changed between two events is not told: at the bar that the later
     // one falls in, or at the event itself when the earlier one was in that bar too.
-    const double changedAt = take.notes.empty() ? 0.0 : (at.barStart > take.furthest ? at.barStart : at.beat);
-
     if (at.tempo > 0.0 &&
         (take.tempos.empty() || !std::equal_to<double>{}(take.tempos.back().quartersPerMinute, at.tempo)))
-        take.tempos.push_back ({ std::max (changedAt, take.tempos.empty() ? 0.0 : take.tempos.back().beat), at.tempo });
+        take.tempos.push_back ({ take.tempos.empty() ? 0.0 : barStartOr (at, take.furthest, at.beat), at.tempo });
 
     if (at.numerator <= 0 || at.denominator <= 0)
         return;
 
-    const Take::Meter meter{ at.barStart, at.numerator, at.denominator };
-
+    // Bars are counted from the song's start in the first metre the take was played in.
     if (take.meters.empty())
     {
-        // Bars are counted in the first metre from the song's start, and where the host's bars
-        // fall elsewhere, from its bar line on.
-        take.meters.push_back ({ 0.0, meter.numerator, meter.denominator });
-        if (!onBarLine (take.meters.back(), meter.beat))
-            take.meters.push_back (meter);
+        take.meters.push_back ({ 0.0, at.numerator, at.denominator });
         return;
     }
 
     const auto& last = take.meters.back();
-    const bool sameMetre = last.numerator == meter.numerator && last.denominator == meter.denominator;
+    if (last.numerator == at.numerator && last.denominator == at.denominator)
+        return;
 
-    if (meter.beat > last.beat + samePlace && (!sameMetre || !onBarLine (last, meter.beat)))
-        take.meters.push_back (meter);
+    // A new metre starts a bar: the one the host says, or the old metre's first bar line
+    // after what was played in it.
+    const double length = barLength (last.numerator, last.denominator);
+    const double from = std::max (take.furthest, last.beat);
+    const double nextBarLine = last.beat + std::ceil ((from - last.beat) / length - samePlace) * length;
+    take.meters.push_back (
+        { barStartOr (at, std::max (take.furthest, last.beat), nextBarLine), at.numerator, at.denominator });
 }
 
 void TakeRecorder::closeOpen (Take& take, double beat)

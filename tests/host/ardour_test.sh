@@ -3,6 +3,10 @@
 # with a MIDI track per plug-in format (LV2 and VST3), each with a MIDI region and
 # FRETLUMEN as its instrument, saves it, opens it again and reads the plug-ins'
 # state and parameters back (tests/host/ardour_session.lua says what it checks).
+# Then a take (tests/host/ardour_take.lua): a region at bar 3 of a 3/4 session at 90
+# a minute, played through the VST3, whose last take the plug-in writes to a file when
+# the transport stops (FRETLUMEN_TEST_TAKE_FILE); MuseScore's engine (webmscore) reads
+# it back and every note must be at the region's bar and beat.
 # Ardour runs on its dummy audio backend with a home of its own, and finds only the
 # build's plug-ins. Skipped, with a line saying so, where Ardour is not installed.
 # Usage: tests/host/ardour_test.sh BUILD_DIR   (the plug-ins must be built)
@@ -58,4 +62,34 @@ run() {
 
 run create
 run check
+
+# The take, read back by MuseScore's engine.
+take="$work/take.musicxml"
+status=0
+FRETLUMEN_TEST_TAKE_FILE="$take" timeout 120 "$lua_tool" "$here/ardour_take.lua" "$work/take-session" \
+    > "$work/take.out" 2> "$work/take.log" || status=$?
+sed 's/^/ardour: /' "$work/take.out" | grep -E '^ardour: (ok|FAIL)'
+if [ "$status" -ne 0 ] || grep -q '^FAIL' "$work/take.out" || [ ! -f "$take" ]; then
+    tail -n 20 "$work/take.log"
+    echo "ardour: FAIL: no take written (status $status); files in $work" >&2
+    exit 1
+fi
+readers="$build/readers"
+if ! "$here/../../scripts/install-readers.sh" "$readers" > "$work/readers.log" 2>&1; then
+    echo "ardour: take written; webmscore SKIPPED: the npm readers could not be installed ($work/readers.log)"
+else
+    back="$work/take.webmscore.musicxml"
+    NODE_PATH="$readers/node_modules" node "$here/../tab/readers/webmscore.cjs" "$take" "$back" > "$work/webmscore.log" 2>&1 \
+        || { cat "$work/webmscore.log"; echo "ardour: FAIL: webmscore did not read the take" >&2; exit 1; }
+    grep '^note ' "$work/take.out" | sort > "$work/take.played"
+    node "$here/take_notes.cjs" "$back" | sort > "$work/take.read"
+    if [ ! -s "$work/take.played" ] || ! diff "$work/take.played" "$work/take.read" > "$work/take.diff"; then
+        cat "$work/take.diff"
+        echo "ardour: FAIL: webmscore reads the take's notes elsewhere than the region has them (< played, > read)" >&2
+        exit 1
+    fi
+    grep -q '<beats>3</beats>' "$back" && grep -q 'tempo="90"' "$back" \
+        || { echo "ardour: FAIL: webmscore reads no 3/4 or no tempo of 90 in the take" >&2; exit 1; }
+    echo "ardour: ok webmscore reads the take's $(wc -l < "$work/take.read") notes at the region's bars and beats, in 3/4 at 90"
+fi
 echo "ardour: passed"
