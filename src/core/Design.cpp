@@ -43,14 +43,20 @@ BentPlace bentPlace (const NeckView& view, int fret, double semitones)
 LabelPlace bendLabelPlace (const NeckView& view, float x, float y)
 {
     const float r = view.markerRadius();
-    const float top = y - r - 14.0f;
     const auto inside = [] (const Rect& box) { return box.x >= board.x && box.right() <= board.right(); };
 
-    // The corner of the box touches the marker's ring on the side it reads from.
-    const Rect right{ x + r - 4.0f, top, bendLabelWidth, bendLabelHeight };
+    // Above the marker where the board has room; on the top string, which has none, just
+    // inside the board's edge and beside the marker's ring, clear of it.
+    static constexpr float edgeGap = 2, ringGap = 3;
+    const float above = y - r - 14.0f;
+    const float top = std::clamp (above, board.y + edgeGap, board.bottom() - edgeGap - bendLabelHeight);
+    // Above it, the corner of the box touches the marker's ring on the side it reads from.
+    const float reach = top > above ? r + ringGap : r - 4.0f;
+
+    const Rect right{ x + reach, top, bendLabelWidth, bendLabelHeight };
     if (inside (right))
         return { right, false };
-    const Rect left{ x - r + 4.0f - bendLabelWidth, top, bendLabelWidth, bendLabelHeight };
+    const Rect left{ x - reach - bendLabelWidth, top, bendLabelWidth, bendLabelHeight };
     if (inside (left))
         return { left, true };
 

@@ -311,7 +311,8 @@ inline constexpr float bendLabelWidth = 56, bendLabelHeight = 16;
 
 /** Where a bend label goes beside a marker at x on a string at y: up and to the right of it,
     or to the left where that runs off the board, or against the board's edge beside the nut for
-    a marker beside it; always inside the board. */
+    a marker beside it; beside the marker, just inside the board's edge, on a string too near
+    that edge for room above it. Always inside the board, and never over the marker. */
 LabelPlace bendLabelPlace (const NeckView& view, float x, float y);
 
 /** A marker to draw on one string at x, at a brightness. */

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -371,16 +372,35 @@ TEST (StringMode, aBentMarkerStaysOnTheNeckAndItsLabelInsideTheBoard)
         EXPECT_EQ (place.held, c.held);
     }
 
-    // The label reads from the marker's right where it fits, else from its left, else from the nut.
-    const float y = design::stringY (3);
+    // The label reads from the marker's right where it fits, else from its left, else from the
+    // nut: inside the board and off the marker on every string, the nut and the last fret too.
     const auto inside = [] (const design::Rect& box)
-    { return box.x >= design::board.x && box.right() <= design::board.right(); };
-    for (const auto& v : { view, design::NeckView::of (true, 1, false), design::NeckView::of (false, 1, true) })
-        for (int fret = 0; fret <= v.first + v.span - 1; ++fret)
-        {
-            const auto label = design::bendLabelPlace (v, v.fretX (fret), y);
-            EXPECT_TRUE (inside (label.box)) << "fret " << fret << (v.mirrored ? " left-handed" : "");
-        }
+    {
+        const auto& b = design::board;
+        return box.x >= b.x && box.right() <= b.right() && box.y >= b.y && box.bottom() <= b.bottom();
+    };
+    const auto clearOf = [] (const design::Rect& box, float x, float y, float r)
+    {
+        const float dx = std::max ({ box.x - x, 0.0f, x - box.right() });
+        const float dy = std::max ({ box.y - y, 0.0f, y - box.bottom() });
+        return dx * dx + dy * dy >= r * r;
+    };
+    for (const bool twentyFour : { false, true })
+        for (const bool left : { false, true })
+            for (const int strings : { 4, 6, 8 })
+                for (int s = 0; s < strings; ++s)
+                {
+                    const auto v = design::NeckView::of (twentyFour, 1, left);
+                    for (int fret = 0; fret <= v.first + v.span - 1; ++fret)
+                    {
+                        const float x = v.fretX (fret), y = design::stringY (s, strings);
+                        const auto label = design::bendLabelPlace (v, x, y);
+                        EXPECT_TRUE (inside (label.box) && clearOf (label.box, x, y, v.markerRadius()))
+                            << "fret " << fret << " of string " << s << " of " << strings << ", " << v.span << " frets"
+                            << (left ? ", left-handed" : "");
+                    }
+                }
+    const float y = design::stringY (3);
     const auto middle = design::bendLabelPlace (view, view.fretX (7), y);
     EXPECT_FLOAT_EQ (middle.box.x, view.fretX (7) + view.markerRadius() - 4.0f) << "where it always was";
     EXPECT_FALSE (middle.fromRight);

@@ -1,6 +1,8 @@
 // Opens the editor in a desktop window, as the standalone app shows it, plays a chord
 // into the processor and saves a picture of the window with ImageMagick's `import`.
-// Needs an X display (scripts/screenshot.sh runs it under Xvfb).
+// Needs an X display whose window-manager atoms exist: scripts/screenshot.sh makes them on its
+// own Xvfb. On a bare X server (plain xvfb-run) JUCE 7 names its window's properties by atom 0
+// and X ends the program with BadAtom.
 //
 //   fretlumen_screenshot <output.png> [WIDTH HEIGHT] [--instrument NAME] [--set ID=VALUE]... [--chord N,N,...]
 //                        [--paint]

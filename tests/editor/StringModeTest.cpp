@@ -289,6 +289,53 @@ TEST_F (StringModeTest, aMarkerBentPastTheNeckStaysAtItsEndWithItsTrueBendInside
     EXPECT_EQ (amberIn (image, { design::board.right() + 1, y - 31, 60, 16 }), 0) << "nothing past the board";
 }
 
+TEST_F (StringModeTest, theTopStringsBendLabelStaysInsideTheBoard)
+{
+    processor.set ("labels", 0.0f);
+    strings (1);
+    const int top = 5; // channel 1's string, at the board's edge
+    const float y = design::stringY (top);
+    const auto& board = design::board;
+
+    for (const bool twentyFour : { false, true })
+        for (const bool left : { false, true })
+        {
+            processor.set ("zoom", twentyFour ? 1.0f : 0.0f);
+            processor.set ("left", left ? 1.0f : 0.0f);
+            tick();
+            const int lastFret = twentyFour ? 24 : 12;
+
+            // B4 at fret 7 on a range of 24 semitones: a whole tone up in the view, then the
+            // wheel's ends, past the nut and past the last fret.
+            hold ({ { 1, 71 } });
+            send ({ juce::MidiMessage::controllerEvent (1, 101, 0), juce::MidiMessage::controllerEvent (1, 100, 0),
+                    juce::MidiMessage::controllerEvent (1, 6, 24) });
+            for (const auto& [wheel, fret] : { std::pair{ 8875, 9 }, { 0, 0 }, { 16383, lastFret } })
+            {
+                SCOPED_TRACE (testing::Message()
+                              << lastFret << " frets" << (left ? ", left-handed" : "") << ", held at fret " << fret);
+                send ({ juce::MidiMessage::pitchWheel (1, wheel) });
+                const auto image = picture();
+                const float x = fretX (fret), r = A::neckView (*editor).markerRadius();
+                EXPECT_TRUE (markerAt (image, x, top)) << "the label leaves the marker clear";
+
+                const auto box = design::bendLabelPlace (A::neckView (*editor), x, y).box;
+                EXPECT_GT (countNear (image, juce::Rectangle<float> (box.x, box.y, box.w, box.h).toNearestInt(),
+                                      fretlumen::amber),
+                           0);
+
+                // Above the board nothing of it shows: only the marker's own ring reaches past the edge.
+                int above = 0;
+                for (const auto& strip : { juce::Rectangle<float> (0, board.y - 30, x - r - 2, 30),
+                                           juce::Rectangle<float> (x + r + 2, board.y - 30, 2000, 30) })
+                    above +=
+                        countNear (image, strip.toNearestInt().getIntersection (image.getBounds()), fretlumen::amber);
+                EXPECT_EQ (above, 0);
+            }
+            send ({ juce::MidiMessage::noteOff (1, 71) });
+        }
+}
+
 TEST_F (StringModeTest, aKeyboardNoteAndAStringOnOneSpotAreDrawnOnce)
 {
     processor.set ("labels", 1.0f);
