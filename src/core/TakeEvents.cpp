@@ -1,5 +1,7 @@
 #include "core/TakeEvents.h"
 
+#include <functional>
+
 namespace fretlumen
 {
 
@@ -24,7 +26,7 @@ bool TakeQueue::push (const TakeEvent& event)
     const auto write = writeIndex.load (std::memory_order_relaxed);
     const auto read = readIndex.load (std::memory_order_acquire);
 
-    if (write - read > ringMask)
+    if (write - read > (event.kind == TakeEvent::Kind::bend ? bendRoom - 1 : ringMask))
     {
         dropped.fetch_add (1, std::memory_order_relaxed);
         return false;
@@ -54,6 +56,7 @@ void TakeFeed::reset()
     told.fill (false);
     toldVoice.fill (-1);
     toldString.fill (-1);
+    toldBend.fill (0.0);
 }
 
 void TakeFeed::halt (double beat, bool stopped)
@@ -137,13 +140,25 @@ void TakeFeed::follow (const NoteTracker& tracker, const HostTime& at)
         const int note = string >= 0 && voice.held ? voice.note : -1;
 
         if (note == toldVoice[c] && (note < 0 || string == toldString[c]))
+        {
+            // Exact on purpose: the bend either moved or did not.
+            if (note >= 0 && !std::equal_to<double>{}(voice.bend, toldBend[c]))
+            {
+                event.kind = TakeEvent::Kind::bend;
+                event.note = note;
+                event.string = string;
+                event.bend = toldBend[c] = voice.bend;
+                queue.push (event);
+            }
             continue;
+        }
 
         if (toldVoice[c] >= 0)
         {
             event.kind = TakeEvent::Kind::release;
             event.note = toldVoice[c];
             event.string = toldString[c];
+            event.bend = 0.0;
             queue.push (event);
         }
 
@@ -155,6 +170,7 @@ void TakeFeed::follow (const NoteTracker& tracker, const HostTime& at)
             event.kind = TakeEvent::Kind::press;
             event.note = note;
             event.string = string;
+            event.bend = toldBend[c] = voice.bend;
             queue.push (event);
         }
     }

@@ -22,12 +22,14 @@ struct TakeEvent
         press,
         release,
         halt, // the transport stopped or jumped back: it left off at at.beat
+        bend, // a held string's pitch bend changed to `bend`
     };
 
     Kind kind = Kind::press;
     int note = -1;
     int string = -1;      // the string index, for a note on a string channel
     bool stopped = false; // for a halt: the transport stopped, rather than jumped back
+    double bend = 0.0;    // semitones, for a string's press (the bend it is struck with) or bend
     HostTime at{};
 };
 
@@ -36,7 +38,8 @@ struct TakeEvent
 class TakeQueue final
 {
 public:
-    /** Queues the event; false when the ring is full (the event is lost and counted). */
+    /** Queues the event; false when the ring is full (the event is lost and counted). A bend
+        is not queued into the last quarter of the ring, which is kept for presses and releases. */
     bool push (const TakeEvent& event);
     /** Takes the oldest event into out; false when there is none. */
     bool pop (TakeEvent& out);
@@ -49,6 +52,7 @@ public:
 
 private:
     static constexpr std::uint32_t ringMask = ringSize - 1;
+    static constexpr std::uint32_t bendRoom = ringSize - ringSize / 4;
     static_assert ((ringSize & ringMask) == 0, "the ring's size is a power of two");
 
     // Slots: plain data written by the producer before its release store of writeIndex, read
@@ -72,7 +76,7 @@ public:
     /** Before an event `seconds` after the block's start: a loop that wraps before it is told first. */
     void beforeEvent (double seconds);
     /** After each change of the tracker: the notes it pressed and let go, at `at`. With string
-        channels on, the notes of the string channels are their strings' voices. */
+        channels on, the notes of the string channels are their strings' voices, with their bends. */
     void follow (const NoteTracker& tracker, const HostTime& at);
     /** At the block's end: a loop that wrapped after its last event. */
     void endBlock();
@@ -85,9 +89,10 @@ private:
     void wrapIfPast (double seconds);
 
     TakeQueue& queue;
-    std::array<bool, numNotes> told{};         // the notes told held
-    std::array<int, numChannels> toldVoice{};  // the note told held on each channel's string, -1 none
-    std::array<int, numChannels> toldString{}; // and that string's index
+    std::array<bool, numNotes> told{};          // the notes told held
+    std::array<int, numChannels> toldVoice{};   // the note told held on each channel's string, -1 none
+    std::array<int, numChannels> toldString{};  // and that string's index
+    std::array<double, numChannels> toldBend{}; // and the bend told for that note
     HostBlock current{};
     double blockSeconds = 0.0;
     bool wrapped = false;    // the loop's wrap in this block has been told

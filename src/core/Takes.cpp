@@ -121,6 +121,8 @@ void TakeRecorder::add (const TakeEvent& event)
         followTiming (take, at);
         open.push_back ({ take.notes.size(), event.note, event.string });
         take.notes.push_back ({ at.beat, -1.0, event.note, event.string });
+        if (event.string >= 0 && !std::equal_to<double>{}(event.bend, 0.0))
+            take.notes.back().bend.push_back ({ at.beat, event.bend });
         take.furthest = std::max (take.furthest, at.beat);
         return;
     }
@@ -157,6 +159,21 @@ void TakeRecorder::add (const TakeEvent& event)
             take.furthest = at.beat;
         closeOpen (take, at.beat);
         stopCount += event.stopped ? 1 : 0;
+        return;
+    }
+
+    case TakeEvent::Kind::bend:
+    {
+        const auto found =
+            std::find_if (open.begin(), open.end(),
+                          [&event] (const Open& o) { return o.pitch == event.note && o.string == event.string; });
+        if (found == open.end() || kept.empty() || !runs (at))
+            return;
+
+        auto& note = kept.back().notes[found->index];
+        if (note.bend.empty())
+            note.bend.push_back ({ note.startBeat, 0.0 }); // struck at its pitch
+        note.bend.push_back ({ std::max (at.beat, note.startBeat), event.bend });
         return;
     }
     }

@@ -5,6 +5,7 @@
 // and the last few are kept. The plug-in owns the recorder, so a take records while the
 // editor is closed. Plain C++17, no JUCE. Message thread only.
 
+#include "core/StringChannels.h"
 #include "core/TakeEvents.h"
 
 #include <cstdint>
@@ -21,6 +22,10 @@ struct TakeNote
     double endBeat = -1.0; // -1 while it is still held
     int pitch = 0;
     int string = -1; // the string index it was played on, for a note from the string channels
+
+    /** A string's pitch bend while the note sounds: the bend it was struck with, then each
+        change; empty while it never left its pitch. Beats as startBeat's. */
+    std::vector<strings::BendPoint> bend{};
 };
 
 struct Take

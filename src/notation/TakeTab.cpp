@@ -63,6 +63,11 @@ Score takeScore (const Take& take, int strings)
         const double end = std::max (onGrid (played.endBeat < 0.0 ? take.furthest : played.endBeat),
                                      start + 1.0 / takeTicksPerQuarter);
         PartNote note{ secondsAt (tempos, start), secondsAt (tempos, end), start, end, played.pitch, played.string };
+        // The bend from the note's start on the grid, its changes where the host counted them.
+        for (const auto& point : played.bend)
+            note.bend.push_back ({ std::clamp (point.beat, start, end), point.semitones });
+        if (!note.bend.empty())
+            note.bend.front().beat = start;
         (played.string >= 0 ? strung : keys).notes.push_back (note);
     }
 

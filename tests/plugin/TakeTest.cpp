@@ -3,9 +3,11 @@
 
 #include "ProcessorTestHelpers.h"
 
+#include "../tab/MidiFixture.h"
 #include "notation/TakeTab.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace fretlumen::test
 {
@@ -133,6 +135,74 @@ TEST_F (TakeProcessor, stringChannelsRecordTheirNotesOnTheirStrings)
     const auto score = tab::takeScore (take);
     ASSERT_EQ (score.parts.size(), 2u) << "the keyboard's notes and the strings'";
     EXPECT_EQ (score.parts[1].strings, guitarStrings);
+}
+
+TEST_F (TakeProcessor, aMidiGuitarsBendsAreWrittenAsTheTabProgramWritesThem)
+{
+    p.set ("stringChannels", 1.0f);
+    Transport stopped;
+    stopped.playing = false;
+    play (p, head, stopped, {}); // the string mode takes hold
+
+    // The tab program's MIDI guitar, played in blocks of a second: two quarter notes at 120 a minute.
+    auto events = tab::test::bentGuitar().events;
+    events.sort();
+    constexpr int ticksPerBlock = 2 * tab::test::ticksPerQuarter, samplesPerTick = second / ticksPerBlock;
+    for (int block = 0; block < 4; ++block)
+    {
+        std::vector<Event> inBlock;
+        for (const auto* held : events)
+        {
+            const auto& m = held->message;
+            const int tick = juce::roundToInt (m.getTimeStamp());
+            if (!m.isMetaEvent() && tick / ticksPerBlock == block)
+                inBlock.push_back (
+                    { { m.getRawData(), m.getRawData() + m.getRawDataSize() }, tick % ticksPerBlock * samplesPerTick });
+        }
+        play (p, head, { 2.0 * block }, inBlock);
+    }
+    stopped.beat = 8.0;
+    play (p, head, stopped, {});
+
+    const auto* take = p.takes().lastTake();
+    ASSERT_NE (take, nullptr);
+    const auto text = tab::takeTab (*take, standard);
+    EXPECT_NE (text.find ("e|-----------5b5\xc2\xbd------|-10-----------|\n"
+                          "B|-------8b9-----------|-10b12--------|\n"
+                          "G|-7b9r7---------------|-------7pb9r7-|\n"
+                          "D|----------------7b13-|--------------|\n"),
+               std::string::npos)
+        << text;
+
+    // The curve where the wheel moved, as the host counts the beats.
+    const auto json = tab::takeJson (*take, standard);
+    EXPECT_NE (json.find ("\"bends\":[null,null,null,[[0,0],[0.25,1.000122],[0.5,2],[0.75,1.000122],[0.875,0]],"
+                          "null,null]"),
+               std::string::npos)
+        << json;
+
+    const auto xml = tab::takeMusicXml (*take, standard, "test");
+    EXPECT_NE (xml.find ("<bend><bend-alter>2</bend-alter></bend><bend><bend-alter>-2</bend-alter><release/></bend>"),
+               std::string::npos)
+        << xml;
+    EXPECT_NE (xml.find ("<bend><bend-alter>2</bend-alter><pre-bend/></bend>"), std::string::npos);
+}
+
+TEST (TakeQueue, aFloodOfBendsLeavesRoomForThePressesAndReleases)
+{
+    auto queue = std::make_unique<TakeQueue>();
+    TakeEvent bend;
+    bend.kind = TakeEvent::Kind::bend;
+    std::uint32_t bends = 0;
+    while (queue->push (bend))
+        ++bends;
+    EXPECT_EQ (bends, TakeQueue::ringSize * 3 / 4);
+
+    std::uint32_t presses = 0;
+    while (queue->push (TakeEvent{}))
+        ++presses;
+    EXPECT_EQ (presses, TakeQueue::ringSize / 4);
+    EXPECT_EQ (queue->lost(), 2u);
 }
 
 TEST_F (TakeProcessor, theTestHookWritesTheLastTakeWhenTheTransportStops)
