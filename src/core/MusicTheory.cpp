@@ -171,21 +171,29 @@ Spelling spelling (int note, bool flats)
     return flats ? Spelling{ natural[pc + 1], -1, octave } : Spelling{ natural[pc], +1, octave };
 }
 
+std::string pitchName (const Spelling& spelt)
+{
+    std::string name (1, spelt.step);
+    name.append ((size_t)std::abs (spelt.alter), spelt.alter > 0 ? '#' : 'b');
+    return name;
+}
+
 std::string pitchName (int note, bool flats)
 {
-    const Spelling spelt = spelling (note, flats);
-    std::string name (1, spelt.step);
-    if (spelt.alter != 0)
-        name += spelt.alter > 0 ? '#' : 'b';
-    return name;
+    return pitchName (spelling (note, flats));
+}
+
+std::string noteName (const Spelling& spelt, int middleC)
+{
+    // Note 60 is written in octave 4; 64-bit so that no middleC value can overflow.
+    constexpr std::int64_t middleCOctave = 4;
+    const std::int64_t octave = (std::int64_t)spelt.octave + middleC - middleCOctave;
+    return pitchName (spelt) + std::to_string (octave);
 }
 
 std::string noteName (int note, int middleC, bool flats)
 {
-    // Note 60 sits in octave index 5; 64-bit so that no middleC value can overflow.
-    constexpr std::int64_t middleCOctaveIndex = 5;
-    const std::int64_t octave = octaveIndex (note) + (std::int64_t)middleC - middleCOctaveIndex;
-    return pitchName (note, flats) + std::to_string (octave);
+    return noteName (spelling (note, flats), middleC);
 }
 
 //==============================================================================
@@ -219,11 +227,11 @@ int stringOf (const Shape& shape, int note, const Tuning& tuning)
 }
 
 //==============================================================================
-std::vector<std::string> chords (const std::vector<int>& notes, bool flats)
+std::vector<ChordReading> chordReadings (const std::vector<int>& notes)
 {
-    std::vector<std::string> names;
+    std::vector<ChordReading> readings;
     if (notes.size() < (size_t)minChordNotes)
-        return names;
+        return readings;
 
     PitchSet held = 0;
     for (const int note : notes)
@@ -235,16 +243,25 @@ std::vector<std::string> chords (const std::vector<int>& notes, bool flats)
     {
         const int root = (bass + i) % semitonesPerOctave;
         for (const Pattern& pattern : chordPatterns())
-        {
-            if (transposedPattern (pattern, root) != held)
-                continue;
-
-            std::string name = pitchName (root, flats) + " " + pattern.name;
-            if (root != bass)
-                name += "/" + pitchName (bass, flats);
-            names.push_back (std::move (name));
-        }
+            if (transposedPattern (pattern, root) == held)
+                readings.push_back ({ root, bass, pattern.name });
     }
+    return readings;
+}
+
+std::string chordName (const ChordReading& reading, const std::string& rootName, const std::string& bassName)
+{
+    std::string name = rootName + " " + reading.quality;
+    if (reading.root != reading.bass)
+        name += "/" + bassName;
+    return name;
+}
+
+std::vector<std::string> chords (const std::vector<int>& notes, bool flats)
+{
+    std::vector<std::string> names;
+    for (const ChordReading& reading : chordReadings (notes))
+        names.push_back (chordName (reading, pitchName (reading.root, flats), pitchName (reading.bass, flats)));
     return names;
 }
 

@@ -51,6 +51,12 @@ std::string pitchName (int note, bool flats);
 /** Pitch name followed directly by the octave; middleC is the octave number of MIDI note 60. */
 std::string noteName (int note, int middleC, bool flats);
 
+/** The written name of a spelling without its octave: the letter and one "#" or "b" per alteration. */
+std::string pitchName (const Spelling& spelt);
+
+/** The written name of a spelling with its written octave, numbered so that MIDI note 60 is in octave middleC. */
+std::string noteName (const Spelling& spelt, int middleC);
+
 //==============================================================================
 /** The fewest and the most strings an instrument has, and the guitar's six, the default. */
 inline constexpr int minStrings = 4;
@@ -169,7 +175,22 @@ struct Position
 std::vector<Position> positions (int note, const Tuning& tuning);
 
 //==============================================================================
+/** One reading of held notes as a chord: root and bass as pitch classes 0-11, and the quality
+    as printed after the root ("major", "minor 7", "half-diminished 7", ...), a constant text. */
+struct ChordReading
+{
+    int root;
+    int bass;
+    const char* quality;
+};
+
 /** Every reading of the held notes as one of seventeen chord qualities, best first. */
+std::vector<ChordReading> chordReadings (const std::vector<int>& notes);
+
+/** A reading's name, given the names of its root and bass: "C major", "G 7/B". */
+std::string chordName (const ChordReading& reading, const std::string& rootName, const std::string& bassName);
+
+/** The names of chordReadings, spelt as pitchName spells them. */
 std::vector<std::string> chords (const std::vector<int>& notes, bool flats);
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "notation/Score.h"
 
+#include "core/KeyEstimation.h"
+#include "core/KeySpelling.h"
 #include "core/StringChannels.h"
 #include "core/StringTab.h"
 
@@ -116,6 +118,7 @@ std::vector<MidiPart> joinStringChannels (const std::vector<MidiPart>& parts, in
             guitar.channel = base;
             guitar.strings = count;
             guitar.name = part.name;
+            guitar.fileKey = part.fileKey;
             found = guitarOf.emplace (part.track, joined.size()).first;
             joined.push_back (std::move (guitar));
         }
@@ -137,6 +140,58 @@ std::string channelsText (const MidiPart& part)
     return "channels " + std::to_string (part.channel) + "-" + std::to_string (part.channel + part.strings - 1);
 }
 
+const char* keySourceName (KeySource source)
+{
+    switch (source)
+    {
+    case KeySource::file:
+        return "file";
+    case KeySource::given:
+        return "given";
+    case KeySource::estimated:
+        break;
+    }
+    return "estimated";
+}
+
+std::optional<PartKey> partKey (const MidiPart& part, const std::optional<Key>& given)
+{
+    if (given)
+        return PartKey{ *given, KeySource::given };
+
+    if (part.fileKey)
+    {
+        // Notes moved by other than whole octaves are in the key moved as far.
+        const int moved = pitchClass (part.shift);
+        const int tonic = tonicOf (*part.fileKey) + moved;
+        const Key key = moved == 0 ? *part.fileKey : part.fileKey->minor ? minorKey (tonic) : majorKey (tonic);
+        return PartKey{ key, KeySource::file };
+    }
+
+    if (const auto estimate = estimateKey (timedNotes (part)))
+        return PartKey{ estimate->key, KeySource::estimated };
+    return std::nullopt;
+}
+
+Spelling spelt (const ArrangedPart& arranged, int pitch)
+{
+    return arranged.key ? spelling (pitch, arranged.key->key) : spelling (pitch, false);
+}
+
+std::vector<Fingers> columnFingers (const Arrangement& arrangement)
+{
+    std::vector<Fingers> result;
+    result.reserve (arrangement.columns.size());
+    std::optional<int> hand;
+    for (const Column& column : arrangement.columns)
+    {
+        result.push_back (fingers (column.shape, hand));
+        if (result.back().indexFret > 0)
+            hand = result.back().indexFret;
+    }
+    return result;
+}
+
 std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering)
 {
     std::vector<ArrangedPart> arranged;
@@ -155,6 +210,20 @@ std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, cons
         arranged.push_back ({ &part, placeOnStrings (played, tuning) });
     }
     return arranged;
+}
+
+void spellInKeys (std::vector<ArrangedPart>& arranged, const std::optional<Key>& given)
+{
+    for (ArrangedPart& part : arranged)
+    {
+        part.key = partKey (*part.part, given);
+
+        // The arranger names chords with sharps; in a key their roots and basses are spelt in it.
+        if (part.key)
+            for (Column& column : part.arrangement.columns)
+                if (!column.chords.empty())
+                    column.chords = chords (column.notes, part.key->key);
+    }
 }
 
 int capoForOpenPosition (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering)

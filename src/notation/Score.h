@@ -6,7 +6,9 @@
 // Plain C++, no JUCE.
 
 #include "core/Arranger.h"
+#include "core/FingerNumbers.h"
 #include "core/Instruments.h"
+#include "core/Scales.h"
 #include "core/StringChannels.h"
 
 #include <array>
@@ -43,6 +45,7 @@ struct MidiPart
     std::vector<PartNote> notes;
     int shift = 0; // semitones the notes were moved from the file's pitches
     int strings = 0; // how many string channels the part joins; 0 for a single channel
+    std::optional<Key> fileKey{}; // the first key signature of its track, else of the file; none when it has none
 };
 
 /** The parts with the string channels (one per string of so many) from `base` of each track
@@ -99,11 +102,40 @@ struct Score
     Timing timing;
 };
 
+/** Where a part's key comes from. */
+enum class KeySource
+{
+    file,      // a key signature of the file
+    estimated, // the part's own notes
+    given      // the command line
+};
+
+/** "file", "estimated" or "given". */
+const char* keySourceName (KeySource source);
+
+struct PartKey
+{
+    Key key;
+    KeySource source = KeySource::estimated;
+};
+
+/** The key a part's notes are spelt in: the given one, else the file's (moved with the part's
+    shift), else estimated from the notes; none when the part has nothing to estimate from. */
+std::optional<PartKey> partKey (const MidiPart& part, const std::optional<Key>& given = std::nullopt);
+
 struct ArrangedPart
 {
     const MidiPart* part = nullptr;
     Arrangement arrangement;
+    std::optional<PartKey> key{}; // none: sharps, as without a key
 };
+
+/** How the part writes a note: in its key, or with sharps where it has none. */
+Spelling spelt (const ArrangedPart& arranged, int pitch);
+
+/** Which finger plays each column's shape, the hand staying where the column before put it while
+    the shape lies under its fingers from there. */
+std::vector<Fingers> columnFingers (const Arrangement& arrangement);
 
 /** The part's notes as the arranger takes them. */
 std::vector<TimedNote> timedNotes (const MidiPart& part);
@@ -122,9 +154,13 @@ const char* fingeringName (Fingering fingering);
 std::optional<Fingering> fingeringNamed (const std::string& name);
 
 /** Arranges each part on its own; a part of string channels keeps every note where it was
-    played. */
+    played. The parts have no key: their names use sharps. */
 std::vector<ArrangedPart> arrangeParts (const std::vector<MidiPart>& parts, const Tuning& tuning,
                                         Fingering fingering = Fingering::natural);
+
+/** Gives each arranged part its partKey (the given key, the file's or its estimate) and spells
+    its chord names in it. */
+void spellInKeys (std::vector<ArrangedPart>& arranged, const std::optional<Key>& given = std::nullopt);
 
 /** The capo the documents are written for, and whether --capo auto chose it (they say so). */
 struct Capo

@@ -1,5 +1,6 @@
 #include "notation/TabJson.h"
 
+#include "core/KeySpelling.h"
 #include "core/StringChannels.h"
 
 #include <algorithm>
@@ -74,11 +75,13 @@ std::string jsonBends (const Column& column, const StruckBends& bends)
     return bent ? ",\"bends\":[" + entries + "]" : std::string();
 }
 
-std::string jsonColumn (const Column& column, const ColumnPlace& place, const std::string& bends)
+std::string jsonColumn (const Column& column, const ColumnPlace& place, const Fingers& fingers,
+                        const std::string& bends)
 {
     return "{\"time\":" + jsonNumber (column.time) + ",\"notes\":" + jsonArray (column.notes) +
            ",\"starts\":" + jsonArray (column.starts) + ",\"frets\":" + jsonArray (column.shape.frets) +
-           ",\"dropped\":" + jsonArray (column.dropped) + ",\"refretted\":" + (column.refretted ? "true" : "false") +
+           ",\"fingers\":" + jsonArray (fingers.numbers) + ",\"dropped\":" + jsonArray (column.dropped) +
+           ",\"refretted\":" + (column.refretted ? "true" : "false") +
            ",\"chord\":" + (column.chords.empty() ? std::string ("null") : jsonString (column.chords.front())) +
            ",\"beat\":" + jsonNumber (place.beat) + ",\"bar\":" + std::to_string (place.bar + 1) +
            ",\"beats\":" + jsonNumber (place.beats) + bends + "}";
@@ -181,9 +184,14 @@ std::string tabJson (const std::vector<ArrangedPart>& parts, const Timing& timin
         const auto& columns = arranged.arrangement.columns;
         const auto places = placesOf (arranged, bars);
         const StruckBends bends (part);
+        const auto fingers = columnFingers (arranged.arrangement);
         for (size_t c = 0; c < columns.size(); ++c)
-            out += (c > 0 ? ",\n" : "\n") + jsonColumn (columns[c], places[c], jsonBends (columns[c], bends));
-        out += "],\n\"tempo\":" + tempos + ",\"timeSignatures\":" + meters + "}";
+            out +=
+                (c > 0 ? ",\n" : "\n") + jsonColumn (columns[c], places[c], fingers[c], jsonBends (columns[c], bends));
+        out += "],\n\"tempo\":" + tempos + ",\"timeSignatures\":" + meters +
+               ",\"key\":" + (arranged.key ? jsonString (keyName (arranged.key->key)) : std::string ("null")) +
+               ",\"keySource\":" +
+               (arranged.key ? jsonString (keySourceName (arranged.key->source)) : std::string ("null")) + "}";
         movement += arranged.arrangement.movement;
     }
     return out + "],\n\"movement\":" + std::to_string (movement) + "}\n";

@@ -88,13 +88,16 @@ struct Tone
     int pitch = 0;
     int number = 0; // the string's number as tab counts it, 1 the farthest from the thumb
     std::vector<int> bend; // strings::bendTurns of the note, empty when it does not bend
+    Spelling written{ 'C', 0, 4 }; // in the part's key
+    int finger = -1;               // 1-4, 0 open; -1 when no finger is written
 };
 
 /** The part's struck notes, sorted by onset. A note lasts until its end, or until a later column
     no longer holds it on its string (dropped or re-fretted) or strikes that string again. */
-std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, int ticksPerQuarter)
+std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, int ticksPerQuarter, bool withFingers)
 {
     const StruckBends bends (*arranged.part);
+    const auto fingers = withFingers ? columnFingers (arranged.arrangement) : std::vector<Fingers>();
 
     const auto& columns = arranged.arrangement.columns;
     std::vector<long long> onsets;
@@ -122,8 +125,9 @@ std::vector<Tone> tonesOf (const ArrangedPart& arranged, const Tuning& tuning, i
             for (size_t later = c + 1; later < columns.size() && onsets[later] < to; ++later)
                 if (columns[later].shape.frets[s] != fret || struck[later][s] >= 0)
                     to = onsets[later];
-            tones.push_back ({ onsets[c], std::max (to, onsets[c] + 1), (int)s, fret, pitch,
-                               (int)(tuning.size() - s), bends.turns (columns[c], s) });
+            tones.push_back ({ onsets[c], std::max (to, onsets[c] + 1), (int)s, fret, pitch, (int)(tuning.size() - s),
+                               bends.turns (columns[c], s), spelt (arranged, pitch),
+                               withFingers && s < fingers[c].numbers.size() ? fingers[c].numbers[s] : -1 });
         }
     return tones;
 }
@@ -188,9 +192,8 @@ using Texts = std::vector<Text>;
 
 /** A pitch's step, alteration (when there is one) and octave, each tag's name after `prefix`:
     a note's pitch has none, a staff tuning's has "tuning-". */
-std::string spelledXml (int pitch, const std::string& prefix)
+std::string spelledXml (const Spelling& written, const std::string& prefix)
 {
-    const Spelling written = spelling (pitch, false);
     const auto element = [&prefix] (const char* name, const std::string& value)
     { return "<" + prefix + name + ">" + value + "</" + prefix + name + ">"; };
     return element ("step", std::string (1, written.step)) +
@@ -198,9 +201,9 @@ std::string spelledXml (int pitch, const std::string& prefix)
            element ("octave", std::to_string (written.octave));
 }
 
-std::string pitchXml (int pitch)
+std::string pitchXml (const Spelling& written)
 {
-    return "<pitch>" + spelledXml (pitch, "") + "</pitch>";
+    return "<pitch>" + spelledXml (written, "") + "</pitch>";
 }
 
 std::string typeXml (const NoteValue& value, const Ratio& ratio)
@@ -295,12 +298,14 @@ void sliceXml (Texts& out, const Slice& slice, int voice, int ticksPerQuarter)
             const bool tiedBefore = at > tone.from;
             const bool tiedAfter = at + ticks < tone.to;
             out.push_back (
-                { std::string ("<note>") + (n > 0 ? "<chord/>" : "") + pitchXml (tone.pitch) + "<duration>", ticks,
+                { std::string ("<note>") + (n > 0 ? "<chord/>" : "") + pitchXml (tone.written) + "<duration>", ticks,
                   std::string ("</duration>") + (tiedBefore ? "<tie type=\"stop\"/>" : "") +
                       (tiedAfter ? "<tie type=\"start\"/>" : "") + voiceXml + typeXml (value, slice.ratio) +
                       "<notations>" + (tiedBefore ? "<tied type=\"stop\"/>" : "") +
                       (tiedAfter ? "<tied type=\"start\"/>" : "") + (n == 0 ? tuplet : "") + "<technical><string>" +
                       std::to_string (tone.number) + "</string><fret>" + std::to_string (tone.fret) + "</fret>" +
+                      (tone.finger >= 0 ? "<fingering>" + std::to_string (tone.finger) + "</fingering>"
+                                        : std::string()) +
                       (tiedBefore ? "" : bendXml (tone.bend)) + "</technical></notations></note>\n" });
         }
         at += ticks;
@@ -396,15 +401,25 @@ std::string timeXml (const Meter& meter)
            std::to_string (meter.denominator) + "</beat-type></time>";
 }
 
-void firstAttributes (Texts& out, const Meter& meter, const Tuning& tuning, int capo, int ticksPerQuarter)
+/** The key signature, with its mode when the part has a key; none written as C major's. */
+std::string keyXml (const std::optional<PartKey>& key)
+{
+    if (!key)
+        return "<key><fifths>0</fifths></key>";
+    return "<key><fifths>" + std::to_string (key->key.fifths) + "</fifths><mode>" +
+           (key->key.minor ? "minor" : "major") + "</mode></key>";
+}
+
+void firstAttributes (Texts& out, const Meter& meter, const Tuning& tuning, int capo, int ticksPerQuarter,
+                      const std::optional<PartKey>& key)
 {
     std::string tunings;
     for (size_t s = 0; s < tuning.size(); ++s)
-        tunings += "<staff-tuning line=\"" + std::to_string (s + 1) + "\">" + spelledXml (tuning[s], "tuning-") +
-                   "</staff-tuning>";
+        tunings += "<staff-tuning line=\"" + std::to_string (s + 1) + "\">" +
+                   spelledXml (spelling (tuning[s], false), "tuning-") + "</staff-tuning>";
     // The divisions are the quarter note in divisions.
     out.push_back ({ "<attributes><divisions>", ticksPerQuarter,
-                     "</divisions><key><fifths>0</fifths></key>" + timeXml (meter) +
+                     "</divisions>" + keyXml (key) + timeXml (meter) +
                          "<clef><sign>TAB</sign><line>5</line></clef><staff-details><staff-lines>" +
                          std::to_string (tuning.size()) + "</staff-lines>" + tunings +
                          (capo > 0 ? "<capo>" + std::to_string (capo) + "</capo>" : std::string()) +
@@ -469,7 +484,7 @@ private:
 };
 
 void partXml (Texts& out, const std::vector<std::vector<Tone>>& voices, const MeasureGrid& grid, const Timing& timing,
-              const Tuning& tuning, int capo, int ticksPerQuarter)
+              const Tuning& tuning, int capo, int ticksPerQuarter, const std::optional<PartKey>& key)
 {
     const auto tempos = tempoTicks (timing, ticksPerQuarter);
     size_t tempo = 0;
@@ -480,7 +495,7 @@ void partXml (Texts& out, const std::vector<std::vector<Tone>>& voices, const Me
         const long long from = grid.start (m), to = grid.end (m);
         out.push_back ({ "<measure number=\"" + std::to_string (m + 1) + "\">\n" });
         if (m == 0)
-            firstAttributes (out, grid.bars.meterOf (0), tuning, capo, ticksPerQuarter);
+            firstAttributes (out, grid.bars.meterOf (0), tuning, capo, ticksPerQuarter, key);
         else if (const Meter& now = grid.bars.meterOf (m), &before = grid.bars.meterOf (m - 1);
                  now.numerator != before.numerator || now.denominator != before.denominator)
             out.push_back ({ "<attributes>" + timeXml (now) + "</attributes>\n" });
@@ -580,7 +595,7 @@ std::string xmlText (const std::string& text)
 }
 
 MusicXmlResult tabMusicXml (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning,
-                            const std::string& software, const Capo& capo)
+                            const std::string& software, const Capo& capo, bool withFingers)
 {
     // A score needs at least one part.
     if (parts.empty())
@@ -605,7 +620,7 @@ MusicXmlResult tabMusicXml (const std::vector<ArrangedPart>& parts, const Timing
     long long lastTick = 1;
     for (const auto& arranged : parts)
     {
-        voices.push_back (voicesOf (tonesOf (arranged, sounding, ticksPerQuarter)));
+        voices.push_back (voicesOf (tonesOf (arranged, sounding, ticksPerQuarter, withFingers)));
         for (const auto& voice : voices.back())
             for (const Tone& tone : voice)
                 lastTick = std::max (lastTick, tone.to);
@@ -633,7 +648,7 @@ MusicXmlResult tabMusicXml (const std::vector<ArrangedPart>& parts, const Timing
     for (size_t p = 0; p < parts.size(); ++p)
     {
         texts.push_back ({ "<part id=\"P" + std::to_string (p + 1) + "\">\n" });
-        partXml (texts, voices[p], grid, timing, tuning, capo.fret, ticksPerQuarter);
+        partXml (texts, voices[p], grid, timing, tuning, capo.fret, ticksPerQuarter, parts[p].key);
         texts.push_back ({ "</part>\n" });
     }
     texts.push_back ({ "</score-partwise>\n" });

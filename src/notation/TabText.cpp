@@ -52,6 +52,7 @@ struct Segment
 
     std::array<std::string, 2> names;
     std::vector<std::string> strings;
+    std::string fingers; // under the tab: each column's fingers, lowest string first
     bool endsBar = false;
 
     size_t width() const { return strings[0].size(); }
@@ -71,6 +72,7 @@ struct Segment
             line.resize (std::max (line.size(), width), '-');
         for (auto& line : names)
             line.resize (std::max (line.size(), width), ' ');
+        fingers.resize (std::max (fingers.size(), width), ' ');
     }
 };
 
@@ -113,10 +115,12 @@ public:
             closedSegment (emptyBarWidth);
     }
 
-    /** A column of one token per string, laid out one byte a column (empty: not struck). */
-    void column (const Tokens& tokens, const std::string& chord)
+    /** A column of one token per string, laid out one byte a column (empty: not struck), with its
+        chord name (empty for none) above and its fingers (empty for none) below, as wide as the
+        widest of its tokens and fingers. */
+    void column (const Tokens& tokens, const std::string& chord, const std::string& fingers)
     {
-        size_t width = 1;
+        size_t width = std::max ((size_t)1, fingers.size());
         for (size_t s = 0; s < lines; ++s)
             width = std::max (width, tokens[s].size());
 
@@ -144,6 +148,9 @@ public:
             segment.strings[s] += "-" + tokens[s];
             segment.strings[s].resize (at + width, '-');
         }
+        segment.fingers.resize (at, ' ');
+        segment.fingers += fingers;
+        segment.fingers.resize (at + width, ' ');
     }
 
     void endBar()
@@ -179,14 +186,14 @@ private:
     bool barOpen = false;
 };
 
-std::string noteList (const std::vector<int>& notes, const std::vector<int>& cutShort)
+std::string noteList (const ArrangedPart& arranged, const std::vector<int>& notes, const std::vector<int>& cutShort)
 {
     std::string text;
     for (const int note : notes)
     {
         if (!text.empty())
             text += ", ";
-        text += noteName (note, middleCOctave, false);
+        text += noteName (spelt (arranged, note), middleCOctave);
         if (std::binary_search (cutShort.begin(), cutShort.end(), note))
             text += " (cut short)";
     }
@@ -201,7 +208,8 @@ std::string seconds (double time)
 }
 
 /** Notes that got no string at this column: struck notes that were dropped, and held notes cut short. */
-void noteDrops (std::vector<std::string>& drops, const Column& column, const Column* previous, long long bar)
+void noteDrops (std::vector<std::string>& drops, const ArrangedPart& arranged, const Column& column,
+                const Column* previous, long long bar)
 {
     const auto has = [] (const std::vector<int>& indices, int index)
     { return std::find (indices.begin(), indices.end(), index) != indices.end(); };
@@ -218,14 +226,26 @@ void noteDrops (std::vector<std::string>& drops, const Column& column, const Col
     }
     if (!newlyDropped.empty())
         drops.push_back ("  bar " + std::to_string (bar + 1) + ", " + seconds (column.time) + ": " +
-                         noteList (newlyDropped, cutShort));
+                         noteList (arranged, newlyDropped, cutShort));
+}
+
+/** The fingers of the struck strings, lowest string first: "134211" under an F barre. */
+std::string fingersToken (const Shape::Frets& struck, const Fingers& fingers)
+{
+    std::string token;
+    for (size_t s = 0; s < struck.size() && s < fingers.numbers.size(); ++s)
+        if (struck[s] >= 0 && fingers.numbers[s] >= 0)
+            token += std::to_string (fingers.numbers[s]);
+    return token;
 }
 
 /** The part's columns laid out bar by bar, with the drops listed as they come. */
-std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, const Tuning& tuning,
+std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, const Tuning& tuning, bool withFingers,
                              std::vector<std::string>& drops)
 {
     const StruckBends bends (*arranged.part);
+    const auto fingers = withFingers ? columnFingers (arranged.arrangement) : std::vector<Fingers>();
+    size_t index = 0;
     PartLayout layout (tuning.size());
     long long bar = -1;
     std::string lastChord;
@@ -233,8 +253,9 @@ std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, 
 
     for (const Column& column : arranged.arrangement.columns)
     {
+        const size_t c = index++;
         const long long columnBar = bars.barAt (onsetBeat (column, *arranged.part));
-        noteDrops (drops, column, previous, columnBar);
+        noteDrops (drops, arranged, column, previous, columnBar);
         previous = &column;
 
         const auto struck = struckFrets (column, tuning);
@@ -258,7 +279,8 @@ std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, 
         const bool changed = !chord.empty() && chord != lastChord;
         if (!chord.empty())
             lastChord = chord;
-        layout.column (tokens, changed ? chord : std::string());
+        layout.column (tokens, changed ? chord : std::string(),
+                       withFingers ? fingersToken (struck, fingers[c]) : std::string());
     }
     if (bar >= 0)
         layout.endBar();
@@ -266,7 +288,7 @@ std::vector<Segment> layOut (const ArrangedPart& arranged, const BarGrid& bars, 
 }
 
 /** Systems: segments side by side while they fit, names above, highest string on top. */
-void writeSystems (std::string& out, const std::vector<Segment>& segments, const Tuning& tuning)
+void writeSystems (std::string& out, const std::vector<Segment>& segments, const Tuning& tuning, bool withFingers)
 {
     const auto names = stringNames (tuning);
     size_t nameWidth = 0;
@@ -285,6 +307,7 @@ void writeSystems (std::string& out, const std::vector<Segment>& segments, const
         std::vector<std::string> lines (names.size());
         for (size_t s = 0; s < lines.size(); ++s)
             lines[s] = names[s] + std::string (nameWidth - names[s].size(), ' ') + "|";
+        std::string fingerLine (nameWidth + 1, ' ');
         for (size_t i = first; i <= last; ++i)
         {
             const Segment& segment = segments[i];
@@ -292,6 +315,9 @@ void writeSystems (std::string& out, const std::vector<Segment>& segments, const
                 nameLines[line] += segment.names[line].substr (0, segment.width()) + (segment.endsBar ? " " : "");
             for (size_t s = 0; s < lines.size(); ++s)
                 lines[s] += segment.strings[s] + (segment.endsBar ? "|" : "");
+            std::string fingers = segment.fingers.substr (0, segment.width());
+            fingers.resize (segment.width(), ' ');
+            fingerLine += fingers + (segment.endsBar ? " " : "");
         }
 
         for (size_t line = 0; line < nameLines.size(); ++line)
@@ -303,20 +329,22 @@ void writeSystems (std::string& out, const std::vector<Segment>& segments, const
         }
         for (size_t s = lines.size(); s-- > 0;)
             out += writtenText (lines[s]) + "\n";
+        if (withFingers)
+            out += fingerLine.erase (fingerLine.find_last_not_of (' ') + 1) + "\n";
         out += "\n";
         first = last + 1;
     }
 }
 
 void writePart (std::string& out, const ArrangedPart& arranged, size_t index, const BarGrid& bars, const Tuning& tuning,
-                const Tuning& sounding)
+                const Tuning& sounding, bool withFingers)
 {
     const MidiPart& part = *arranged.part;
     out += "Part " + std::to_string (index + 1) + ": track " + std::to_string (part.track) + ", " +
            channelsText (part) + (part.name.empty() ? std::string() : ", " + part.name) + "\n";
 
     std::vector<std::string> drops;
-    writeSystems (out, layOut (arranged, bars, sounding, drops), tuning);
+    writeSystems (out, layOut (arranged, bars, sounding, withFingers, drops), tuning, withFingers);
 
     if (drops.empty())
     {
@@ -349,7 +377,7 @@ std::vector<std::string> stringNames (const Tuning& tuning)
 }
 
 std::string tabText (const std::vector<ArrangedPart>& parts, const Timing& timing, const Tuning& tuning,
-                     const Capo& capo)
+                     const Capo& capo, bool withFingers)
 {
     std::string out;
     if (capo.fret > 0 || capo.automatic)
@@ -364,7 +392,7 @@ std::string tabText (const std::vector<ArrangedPart>& parts, const Timing& timin
     {
         if (i > 0)
             out += "\n";
-        writePart (out, parts[i], i, bars, tuning, sounding);
+        writePart (out, parts[i], i, bars, tuning, sounding, withFingers);
     }
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -24,6 +25,10 @@ constexpr int tempoBytes = 3;
 // shortest note value a denominator names.
 constexpr int timeSignatureBytes = 2;
 constexpr int largestDenominatorPower = 6;
+
+// A key signature: sharps (positive) or flats (negative), at most seven, then 0 major or 1 minor.
+constexpr int keySignatureBytes = 2;
+constexpr int mostAccidentals = 7;
 
 // Files this large are not music; JUCE itself stops at 200 MB after reading them whole.
 constexpr juce::int64 largestFile = 64 * 1024 * 1024;
@@ -52,6 +57,18 @@ std::optional<Meter> meterOf (const juce::MidiMessage& message, double beat)
     if (data[0] == 0 || data[1] > largestDenominatorPower)
         return std::nullopt;
     return Meter{ beat, data[0], 1 << data[1] };
+}
+
+std::optional<Key> keyOf (const juce::MidiMessage& message)
+{
+    if (message.getRawDataSize() < 2 || !message.isKeySignatureMetaEvent() ||
+        message.getMetaEventLength() < keySignatureBytes)
+        return std::nullopt;
+    const juce::uint8* data = message.getMetaEventData();
+    const int fifths = (juce::int8)data[0];
+    if (std::abs (fifths) > mostAccidentals || data[1] > 1)
+        return std::nullopt;
+    return Key{ fifths, data[1] == 1 };
 }
 
 /** A tempo event's quarter notes per minute; none for malformed events and a zero tempo. */
@@ -283,6 +300,7 @@ Score scoreOf (const juce::MidiFile& file, int format)
         smpte ? -(timeFormat >> smpteFrameBits) * (timeFormat & subframeMask) : timeFormat & ticksPerQuarterMask;
     std::vector<std::pair<double, Meter>> meters;
     std::vector<std::pair<double, Tempo>> tempos;
+    std::vector<std::optional<std::pair<double, Key>>> trackKeys; // each track's first, by tick
 
     for (int t = 0; t < timed.getNumTracks(); ++t)
     {
@@ -290,6 +308,7 @@ Score scoreOf (const juce::MidiFile& file, int format)
         NotePairing pairing;
         ChannelBends bends;
         When last;
+        std::optional<std::pair<double, Key>> firstKey;
 
         for (int i = 0; i < track.getNumEvents(); ++i)
         {
@@ -310,8 +329,11 @@ Score scoreOf (const juce::MidiFile& file, int format)
                 meters.emplace_back (when.tick, *meter);
             else if (const auto tempo = quartersPerMinuteOf (message); tempo && !smpte)
                 tempos.emplace_back (when.tick, Tempo{ beatOf (when), *tempo });
+            else if (const auto key = keyOf (message); key && (!firstKey || when.tick < firstKey->first))
+                firstKey.emplace (when.tick, *key);
         }
         pairing.finish (last);
+        trackKeys.push_back (firstKey);
 
         const std::string name = trackName (track);
         for (auto& [channel, notes] : pairing.notes)
@@ -326,6 +348,15 @@ Score scoreOf (const juce::MidiFile& file, int format)
             score.parts.push_back ({ t + 1, channel, name, std::move (notes) });
         }
     }
+
+    // A part takes its own track's key, else the file's first (a conductor track's, in format 1).
+    std::optional<std::pair<double, Key>> fileKey;
+    for (const auto& key : trackKeys)
+        if (key && (!fileKey || key->first < fileKey->first))
+            fileKey = key;
+    for (auto& part : score.parts)
+        if (const auto& own = trackKeys[(size_t)(part.track - 1)] ? trackKeys[(size_t)(part.track - 1)] : fileKey)
+            part.fileKey = own->second;
 
     const auto byTick = [] (const auto& a, const auto& b) { return a.first < b.first; };
     std::stable_sort (meters.begin(), meters.end(), byTick);

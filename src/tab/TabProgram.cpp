@@ -1,6 +1,7 @@
 #include "tab/TabProgram.h"
 
 #include "core/Instruments.h"
+#include "core/KeySpelling.h"
 #include "core/NoteTracker.h"
 #include "core/StringChannels.h"
 #include "tab/MidiParts.h"
@@ -45,6 +46,8 @@ struct Options
     bool octaveAuto = false; // each part by the whole octaves that put most of it on the neck
     Fingering fingering = Fingering::natural;
     std::string stringChannels; // as given, checked against the tuning
+    std::optional<Key> key;     // every part's, instead of the file's or an estimate
+    bool fingers = false;       // fingers in the text tab and the MusicXML
     std::string output;
     std::string input;
     bool help = false;
@@ -304,6 +307,28 @@ const Option optionTable[]{
           return assign (options.fingering, fingeringNamed (value),
                          "unknown fingering '" + value + "': use natural or least-movement");
       } },
+    { { "--key", nullptr },
+      true,
+      "  --key K       spell every part in key K, e.g. F, Bb minor, f#m; without it\n"
+      "                each part's key is the file's key signature, else estimated\n",
+      [] (Options& options, const std::string& value, const std::string&) -> std::string
+      {
+          options.key = keyNamed (value);
+          if (!options.key)
+              return "bad key '" + value +
+                     "': use a note A-G, with # or b, and major or minor, such as F, Bb minor or f#m "
+                     "(at most seven sharps or flats)";
+          return {};
+      } },
+    { { "--fingers", nullptr },
+      false,
+      "  --fingers     add the fingers (1 index to 4 little finger, 0 open) to the text\n"
+      "                tab, as a line under it, and to the MusicXML\n",
+      [] (Options& options, const std::string&, const std::string&) -> std::string
+      {
+          options.fingers = true;
+          return {};
+      } },
     { { "-o", "--output" },
       true,
       "  -o FILE       write to FILE instead of standard output\n",
@@ -476,21 +501,23 @@ int runTab (const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const Capo capo{ options.capoAuto ? capoForOpenPosition (selection.parts, options.tuning, options.fingering)
                                       : options.capo,
                      options.capoAuto };
-    const auto arranged = arrangeParts (selection.parts, capoed (options.tuning, capo.fret), options.fingering);
+    auto arranged = arrangeParts (selection.parts, capoed (options.tuning, capo.fret), options.fingering);
+    spellInKeys (arranged, options.key);
     const bool named = options.instrument && *options.instrument != Instrument::guitar;
     const std::string instrument = named ? instrumentInfo (*options.instrument).command : "";
     std::string document;
     switch (options.format)
     {
     case Format::text:
-        document = tabText (arranged, read.score->timing, options.tuning, capo);
+        document = tabText (arranged, read.score->timing, options.tuning, capo, options.fingers);
         break;
     case Format::json:
         document = tabJson (arranged, read.score->timing, options.tuning, options.fingering, capo, instrument);
         break;
     case Format::musicxml:
     {
-        MusicXmlResult xml = tabMusicXml (arranged, read.score->timing, options.tuning, softwareName(), capo);
+        MusicXmlResult xml =
+            tabMusicXml (arranged, read.score->timing, options.tuning, softwareName(), capo, options.fingers);
         if (!xml.error.empty())
             return failed (err, "'" + options.input + "': " + xml.error);
         document = std::move (xml.document);

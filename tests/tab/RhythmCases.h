@@ -113,8 +113,10 @@ inline MusicXmlResult musicXmlOf (const std::vector<std::uint8_t>& midi, const T
     if (!read.score)
         return { {}, read.error };
     const Selection selection = selectParts (*read.score, choice);
-    return tabMusicXml (arrangeParts (selection.parts, capoed (tuning, capo)), read.score->timing, tuning,
-                        "FRETLUMEN test", Capo{ capo, false });
+    // Spelt in each part's key, as the program writes it.
+    auto arranged = arrangeParts (selection.parts, capoed (tuning, capo));
+    spellInKeys (arranged);
+    return tabMusicXml (arranged, read.score->timing, tuning, "FRETLUMEN test", Capo{ capo, false });
 }
 
 } // namespace fretlumen::tab::test

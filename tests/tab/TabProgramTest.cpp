@@ -142,10 +142,12 @@ TEST (TabProgram, writesAMidiGuitarsStringChannelsAsPlayedInEveryFormat)
     EXPECT_NE (json.out.find ("{\"track\":1,\"channel\":3,\"channels\":[3,4,5,6,7,8],\"name\":\"Guitar\""),
                std::string::npos)
         << json.out;
-    EXPECT_NE (json.out.find ("\"frets\":[-1,3,5,5,5,3],\"dropped\":[],\"refretted\":false,\"chord\":\"C major\","),
+    EXPECT_NE (json.out.find ("\"frets\":[-1,3,5,5,5,3],\"fingers\":[-1,1,2,3,4,1],\"dropped\":[],"
+                              "\"refretted\":false,\"chord\":\"C major\","),
                std::string::npos)
         << json.out;
-    EXPECT_NE (json.out.find ("\"notes\":[30,64],\"starts\":[30,64],\"frets\":[-1,-1,-1,9,-1,-1],\"dropped\":[30]"),
+    EXPECT_NE (json.out.find ("\"notes\":[30,64],\"starts\":[30,64],\"frets\":[-1,-1,-1,9,-1,-1],"
+                              "\"fingers\":[-1,-1,-1,1,-1,-1],\"dropped\":[30]"),
                std::string::npos)
         << json.out;
     EXPECT_NE (json.out.find ("\"channel\":11,\"name\":\"Guitar\""), std::string::npos) << "the keyboard's part";
@@ -282,7 +284,9 @@ TEST (TabProgram, placesAMidiGuitarsSevenStringChannelsAndCountsTheirFretsFromTh
 
     // With the capo at 2 the open B is below it: no string plays it.
     const Outcome capo = run ({ "--instrument=guitar7", "--capo=2", "--string-channels=1", "--format=json", song });
-    EXPECT_NE (capo.out.find ("\"frets\":[-1,-1,-1,-1,-1,-1,-1],\"dropped\":[35]"), std::string::npos) << capo.out;
+    EXPECT_NE (capo.out.find ("\"frets\":[-1,-1,-1,-1,-1,-1,-1],\"fingers\":[-1,-1,-1,-1,-1,-1,-1],\"dropped\":[35]"),
+               std::string::npos)
+        << capo.out;
     EXPECT_NE (capo.out.find ("\"frets\":[-1,-1,-1,-1,-1,-1,1]"), std::string::npos) << capo.out;
 
     const Outcome bad = run ({ "--instrument", "guitar7", "--string-channels", "11", song });
@@ -385,6 +389,157 @@ TEST (TabProgram, writesAMidiGuitarsBendsOnTheirFretsAndEachBentNotesCurve)
         withoutBends += line + "\n";
     }
     EXPECT_EQ (withoutBends, run ({ "--string-channels", "1", "--format", "json", unbent }).out);
+}
+} // namespace
+} // namespace fretlumen::tab
+
+namespace fretlumen::tab
+{
+namespace
+{
+/** F, Bb and C major, a bar each, on the part's track; its key signature where one is given. */
+std::vector<Track> progression (const std::optional<juce::MidiMessage>& signature, bool onConductorTrack)
+{
+    Track conductor, guitar ("Guitar");
+    conductor.tempo (0, 120);
+    if (signature)
+        (onConductorTrack ? conductor : guitar).event (*signature, 0);
+    guitar.notes ({ { 1, 53, 0, 1920 },
+                    { 1, 57, 0, 1920 },
+                    { 1, 60, 0, 1920 },
+                    { 1, 46, 1920, 3840 },
+                    { 1, 50, 1920, 3840 },
+                    { 1, 53, 1920, 3840 },
+                    { 1, 48, 3840, 5760 },
+                    { 1, 52, 3840, 5760 },
+                    { 1, 55, 3840, 5760 } });
+    return { conductor, guitar };
+}
+
+TEST (TabProgram, spellsEachPartInTheFilesKeyElseInItsEstimatedKeyOrTheKeyGiven)
+{
+    using juce::MidiMessage;
+    struct Case
+    {
+        const char* what;
+        std::optional<MidiMessage> signature;
+        bool onConductorTrack;
+        std::vector<std::string> options;
+        const char* key;
+        const char* source;
+        const char* secondChord;
+        const char* fifths;
+        const char* secondRoot; // the Bb's pitch as the MusicXML writes it
+    };
+    const Case cases[]{
+        { "no signature",
+          std::nullopt,
+          false,
+          {},
+          "F major",
+          "estimated",
+          "Bb major",
+          "-1",
+          "<step>B</step><alter>-1</alter>" },
+        { "the part's own",
+          MidiMessage::keySignatureMetaEvent (-1, true),
+          false,
+          {},
+          "D minor",
+          "file",
+          "Bb major",
+          "-1",
+          "<step>B</step><alter>-1</alter>" },
+        // A signature wins over the notes, spelling and all: six sharps write the Bb as A#.
+        { "the conductor track's",
+          MidiMessage::keySignatureMetaEvent (6, false),
+          true,
+          {},
+          "F# major",
+          "file",
+          "A# major",
+          "6",
+          "<step>A</step><alter>1</alter>" },
+        { "given",
+          MidiMessage::keySignatureMetaEvent (-1, false),
+          false,
+          { "--key", "B" },
+          "B major",
+          "given",
+          "A# major",
+          "5",
+          "<step>A</step><alter>1</alter>" },
+        // Moved up a tone, the file's F major is G major: G, C and D.
+        { "transposed",
+          MidiMessage::keySignatureMetaEvent (-1, false),
+          false,
+          { "--transpose", "2" },
+          "G major",
+          "file",
+          "C major",
+          "1",
+          "<step>C</step>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        test::TempFolder folder;
+        const auto song = folder.write ("song.mid", test::midiBytes (progression (c.signature, c.onConductorTrack)));
+        const auto runWith = [&] (const char* format)
+        {
+            auto args = c.options;
+            args.insert (args.end(), { "--format", format, song });
+            return run (args);
+        };
+
+        const Outcome json = runWith ("json");
+        ASSERT_EQ (json.status, 0) << json.err;
+        EXPECT_NE (json.out.find (std::string ("\"key\":\"") + c.key + "\",\"keySource\":\"" + c.source + "\"}"),
+                   std::string::npos)
+            << json.out;
+        EXPECT_NE (json.out.find (std::string ("\"chord\":\"") + c.secondChord + "\""), std::string::npos) << json.out;
+
+        const Outcome text = runWith ("text");
+        EXPECT_NE (text.out.find (c.secondChord), std::string::npos) << text.out;
+
+        const Outcome xml = runWith ("musicxml");
+        EXPECT_NE (xml.out.find (std::string ("<key><fifths>") + c.fifths + "</fifths><mode>"), std::string::npos)
+            << xml.out;
+        EXPECT_NE (xml.out.find (std::string ("<pitch>") + c.secondRoot + "<octave>"), std::string::npos) << xml.out;
+    }
+
+    const Outcome bad = run ({ "--key", "H major", "song.mid" });
+    EXPECT_EQ (bad.status, 2);
+    EXPECT_EQ (bad.err, "fretlumen-tab: bad key 'H major': use a note A-G, with # or b, and major or minor, such as "
+                        "F, Bb minor or f#m (at most seven sharps or flats)\n");
+}
+
+TEST (TabProgram, writesTheFingersUnderTheTabAndIntoTheMusicXmlWhenAsked)
+{
+    // An F barre, then the open D string alone.
+    test::TempFolder folder;
+    Track guitar ("Guitar");
+    guitar.notes ({ { 1, 41, 0, 480 },
+                    { 1, 48, 0, 480 },
+                    { 1, 53, 0, 480 },
+                    { 1, 57, 0, 480 },
+                    { 1, 60, 0, 480 },
+                    { 1, 65, 0, 480 },
+                    { 1, 50, 480, 960 } });
+    const auto song = folder.write ("barre.mid", test::midiBytes ({ guitar }, 0));
+
+    const Outcome json = run ({ "--format", "json", song });
+    EXPECT_NE (json.out.find ("\"frets\":[1,3,3,2,1,1],\"fingers\":[1,3,4,2,1,1]"), std::string::npos) << json.out;
+
+    const Outcome plain = run ({ song });
+    const Outcome text = run ({ "--fingers", song });
+    ASSERT_EQ (text.status, 0) << text.err;
+    EXPECT_EQ (plain.out.find ("134211"), std::string::npos);
+    EXPECT_NE (text.out.find ("E|-1--------|\n   134211 0\n"), std::string::npos) << text.out;
+
+    const Outcome xml = run ({ "--fingers", "--format", "musicxml", song });
+    EXPECT_NE (xml.out.find ("<string>5</string><fret>3</fret><fingering>3</fingering>"), std::string::npos) << xml.out;
+    EXPECT_EQ (run ({ "--format", "musicxml", song }).out.find ("<fingering>"), std::string::npos);
 }
 } // namespace
 } // namespace fretlumen::tab
