@@ -3,7 +3,8 @@
 # Under a private Xvfb, each case runs 3 s to settle, then the process's CPU ticks
 # (utime + stime in /proc/PID/stat) are counted over SECONDS (default 10), with the X
 # server's for the windowed apps:
-#   - the standalone app, nothing held;
+#   - the standalone app, nothing held; and again with a key's scale shown on the neck
+#     (its saved state in a private home's settings, as the app keeps it);
 #   - the poll-only reference app (bench/cpu/PollReference.cpp), and the same repainting
 #     one solid fill every tick;
 #   - jalv.gtk3 hosting the LV2 plug-in with C major held (a private JACK server on the
@@ -55,7 +56,8 @@ measure() {
     echo "$line"
 }
 
-# windowed LABEL COMMAND...: runs the app on a fresh X server, measures app and server.
+# windowed LABEL COMMAND...: runs the app on a fresh X server, measures app and server; with
+# SHOT set, then saves the screen there.
 windowed() {
     local label=$1
     shift
@@ -67,13 +69,40 @@ windowed() {
     local pid=$!
     pids+=("$pid")
     measure "$label" "$pid" "$xvfb"
+    [ -n "${SHOT:-}" ] && DISPLAY=":$(head -n 1 "$work/display")" import -window root "$SHOT"
     kill "$pid" "$xvfb" 2> /dev/null || true
     wait "$pid" "$xvfb" 2> /dev/null || true
     rm -f "$work/display"
 }
 
+# standalone_settings FILE PARAM=VALUE...: the standalone app's settings with a saved state of
+# those parameters, in JUCE's binary XML inside its own base64 (a length, a dot, then six bits
+# a character from the least significant bit up).
+standalone_settings() {
+    python3 - "$@" << 'PY'
+import struct, sys
+path, settings = sys.argv[1], sys.argv[2:]
+params = "".join('<PARAM id="%s" value="%s"/>' % tuple(s.split("=", 1)) for s in settings)
+text = ('<?xml version="1.0" encoding="UTF-8"?>\n<FRETLUMEN>%s</FRETLUMEN>' % params).encode() + b"\0"
+data = struct.pack("<II", 0x21324356, len(text)) + text
+table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+bits = int.from_bytes(data, "little")
+encoded = "%d." % len(data) + "".join(table[(bits >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6))
+with open(path, "w") as f:
+    f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="filterState" val="%s"/>\n</PROPERTIES>\n' % encoded)
+PY
+}
+
 echo "CPU over $seconds s, share of one core:               app      X server"
-windowed "standalone FRETLUMEN, nothing held" "$app"
+SHOT="$work/idle.png" windowed "standalone FRETLUMEN, nothing held" "$app"
+mkdir -p "$work/home/.config"
+standalone_settings "$work/home/.config/FRETLUMEN.settings" key=10 scale=5 # A minor pentatonic
+SHOT="$work/scale.png" windowed "standalone FRETLUMEN, a scale shown" env HOME="$work/home" "$app"
+# The scale's dots must have been on the screen measured.
+if [ "$(compare -metric AE "$work/idle.png" "$work/scale.png" null: 2>&1 || true)" = 0 ]; then
+    echo "editor_cpu: FAIL: the standalone app showed no scale" >&2
+    exit 1
+fi
 windowed "JUCE app polling at 60 Hz, painting nothing" "$reference"
 windowed "JUCE app repainting one fill at 60 Hz" "$reference" --fill
 

@@ -54,6 +54,9 @@ inline constexpr std::uint32_t boardTop = 0xFF513522, boardBottom = 0xFF241C17;
 inline constexpr std::uint32_t grain = 0xFFAD8654, wire = 0xFFA39B8B, inlay = 0xFFC1B59B;
 inline constexpr std::uint32_t string = 0xFFD4C9B4, markerBody = 0xFF76420D;
 inline constexpr std::uint32_t capoBar = 0xFF2E2B28, capoEdge = 0xFF8E8676;
+// The learning views: a scale's notes on the neck, its tonic, a held note outside it, a barre.
+inline constexpr std::uint32_t scaleDot = 0x59F2E9D5, tonicDot = 0xA68BD5DB, outsideScale = 0xFFE0796B;
+inline constexpr std::uint32_t barre = 0xE676420D;
 inline constexpr std::uint32_t whiteKey = 0xFFDCD6C7, blackKey = 0xFF1A1B1C, octaveLabel = 0xFF252525;
 } // namespace colour
 
@@ -73,6 +76,9 @@ inline constexpr Rect outsideCaption{ 732, 535, 358, 29 }; // the painted captio
 inline constexpr Rect firstFretCaption{ 412, 521, 200, 16 }; // above the first-fret slider
 inline constexpr Rect saveTabButton{ 674, 26, 90, 24 }, copyTabButton{ 770, 26, 90, 24 },
                       clearTabButton{ 866, 26, 90, 24 }; // beside "MIDI IN"
+// What the markers say and the key's scale: small selectors right of the open strings' caption,
+// between its divider and the string sliders, ending where the selectors above end.
+inline constexpr Rect markerLabelsBox{ 723, 585, 110, 19 }, keyBox{ 839, 585, 84, 19 }, scaleBox{ 929, 585, 160, 19 };
 
 // The header's room between the product name and the tab buttons.
 inline constexpr Rect instrumentBox{ 380, 26, 170, 24 }, capoBox{ 560, 26, 104, 24 };
@@ -129,6 +135,11 @@ inline constexpr float stringLeft = 109, stringRight = 1011;
 // a triangle from its base beside the board's edge to its tip, pointing the way the note lies.
 inline constexpr float offViewMarkGap = 4, offViewMarkLength = 10, offViewMarkHalfHeight = 7;
 inline constexpr float offView = -10000; // fretX of a fret the view does not show
+// A scale's note where no marker is: a faint dot on the string, the tonic's larger.
+inline constexpr float scaleDotRadius = 4.5f, tonicDotRadius = 6.5f;
+// A barre's bar, in marker radii: narrower than a marker, so that the markers on it stand out,
+// and reaching a radius past its outer strings.
+inline constexpr float barreWidthInRadii = 1.3f;
 
 // The strings fill one height whatever their number: six lie stringSpacing apart.
 inline constexpr float topStringY = 261, stringSpacing = 42;

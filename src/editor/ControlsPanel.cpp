@@ -36,6 +36,9 @@ ControlsPanel::ControlsPanel (EditorHost& h, juce::Component& editor) : host (h)
              &firstFretSlider, &stringChannelsBox, &instrumentBox, &capoBox })
         editor.addAndMakeVisible (*c);
 
+    for (juce::ComboBox* box : { &markerLabelsBox, &keyBox, &scaleBox })
+        editor.addAndMakeVisible (*box);
+
     setUpSelectors();
     setUpButtons();
 
@@ -99,6 +102,18 @@ void ControlsPanel::setUpSelectors()
                                   "on the first: shows each note on the string and fret played, with its bend.");
 
     fretsBox.addItemList ({ "12 frets", "24 frets" }, 1);
+
+    markerLabelsBox.addItemList ({ "Note names", "Intervals", "Fingers" }, 1);
+    markerLabelsBox.setTooltip ("What each marker says: its note, its interval from the chord's root (else the key's "
+                                "tonic, else the lowest note), or the finger that plays it in the shape shown.");
+
+    // In the order of the parameter's choices: no key, then each tonic from C.
+    auto keys = param::keyChoices();
+    keys.set (param::keyOff, "No key");
+    keyBox.addItemList (keys, 1);
+    keyBox.setTooltip ("Shows the key's scale on the neck and spells the note and chord names in it.");
+    scaleBox.addItemList (param::scaleChoices(), 1);
+    scaleBox.setTooltip ("The scale of the key shown on the neck.");
 }
 
 void ControlsPanel::setUpButtons()
@@ -143,7 +158,9 @@ void ControlsPanel::attach()
     // Each item of a selector stands for the parameter's values in order, from its minimum.
     for (const auto& [box, id] : { std::pair{ &handBox, param::left }, std::pair{ &middleCBox, param::middleC },
                                    std::pair{ &channelBox, param::channel }, std::pair{ &accidentalsBox, param::flats },
-                                   std::pair{ &fretsBox, param::zoom }, std::pair{ &capoBox, param::capo } })
+                                   std::pair{ &fretsBox, param::zoom }, std::pair{ &capoBox, param::capo },
+                                   std::pair{ &markerLabelsBox, param::markerLabels }, std::pair{ &keyBox, param::key },
+                                   std::pair{ &scaleBox, param::scale } })
         selectorAttachments.push_back (std::make_unique<juce::ComboBoxParameterAttachment> (p.parameter (id), *box));
 
     // Its items follow the instrument, so it is attached in followInstrument.
@@ -222,6 +239,7 @@ void ControlsPanel::sync()
     tuningBox.setSelectedId (customTuning.has_value() ? customTuningId (instrument) : presetId (instrument, tuning),
                              quiet);
     firstFretSlider.setEnabled (param::whole (p.value (param::zoom)) == param::twelveFrets);
+    scaleBox.setEnabled (param::whole (p.value (param::key)) != param::keyOff);
 
     shapeViewButton.setToggleState (param::whole (p.value (param::view)) == param::playableShape, quiet);
     positionsViewButton.setToggleState (param::whole (p.value (param::view)) == param::allPositions, quiet);
@@ -271,6 +289,9 @@ void ControlsPanel::layOut (const DesignSpace& newSpace)
         { &stringChannelsBox, c::stringChannelsBox },
         { &instrumentBox, c::instrumentBox },
         { &capoBox, c::capoBox },
+        { &markerLabelsBox, c::markerLabelsBox },
+        { &keyBox, c::keyBox },
+        { &scaleBox, c::scaleBox },
     };
 
     for (const auto& [component, rect] : placements)

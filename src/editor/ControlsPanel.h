@@ -57,6 +57,7 @@ private:
 
     juce::ComboBox tuningBox, handBox, middleCBox, channelBox, accidentalsBox, fretsBox, stringChannelsBox;
     juce::ComboBox instrumentBox, capoBox;
+    juce::ComboBox markerLabelsBox, keyBox, scaleBox; // what the markers say, the key's scale on the neck
     juce::TextButton shapeViewButton{ "PLAYABLE SHAPE" }, positionsViewButton{ "ALL POSITIONS" },
         prevShapeButton{ "< SHAPE" }, nextShapeButton{ "SHAPE >" }, clearButton{ "CLEAR" };
     juce::ToggleButton sustainToggle{ "Follow sustain" }, labelsToggle{ "Note labels" };

@@ -1,5 +1,6 @@
 #include "editor/DisplayModel.h"
 
+#include "core/KeySpelling.h"
 #include "plugin/Parameters.h"
 
 #include <algorithm>
@@ -29,6 +30,13 @@ bool onTheNeckAbove (int capo, int note, const Tuning& tuning)
     const auto places = positions (note, tuning);
     return std::any_of (places.begin(), places.end(),
                         [capo] (const Position& p) { return p.fret <= highestFretAbove (capo); });
+}
+
+/** A note's name as the settings spell it: in the key, or with sharps or flats. */
+std::string nameOf (int note, const ModelSettings& settings)
+{
+    return settings.scale ? noteName (note, settings.middleC, *settings.scale)
+                          : noteName (note, settings.middleC, settings.flats);
 }
 
 /** The voicing frets every pinned string where it is pinned. */
@@ -130,13 +138,17 @@ void DisplayModel::showSelected (const Tuning& tuning)
     for (int s = 0; s < (int)selected.frets.size() && s < (int)tuning.size(); ++s)
         if (const int f = selected.frets[(size_t)s]; f >= 0)
             drawn.push_back ({ s, f, tuning[(size_t)s] + f });
+
+    shapeFingers = fingers (selected);
 }
 
 bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool force, const Shape* pinned)
 {
-    const bool namesChanged = settings.middleC != lastMiddleC || settings.flats != lastFlats;
+    const bool namesChanged =
+        settings.middleC != lastMiddleC || settings.flats != lastFlats || settings.scale != lastScale;
     lastMiddleC = settings.middleC;
     lastFlats = settings.flats;
+    lastScale = settings.scale;
 
     const auto& tuning = settings.tuning;
     const bool modeChanged = settings.stringBase != lastStringBase;
@@ -157,6 +169,7 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     if (tuning.size() != lastTuning.size() || settings.capo != lastCapo)
         played.clear();
 
+    playedFingers = fingers (stringShape);
     std::vector<int> newHeld, newKeys;
 
     for (int n = 0; n < numNotes; ++n)
@@ -323,11 +336,15 @@ void DisplayModel::showChoice (const std::vector<int>& notes, const ModelSetting
 
 void DisplayModel::nameChord (const std::vector<int>& notes, const ModelSettings& settings)
 {
-    const auto names = chords (notes, settings.flats);
+    const auto names = settings.scale ? chords (notes, *settings.scale) : chords (notes, settings.flats);
+    const auto readings = chordReadings (notes);
+    reading.reset();
+
+    if (!readings.empty())
+        reading = readings.front();
 
     if (names.empty())
-        name = notes.size() == 1 ? juce::String (noteName (notes[0], settings.middleC, settings.flats))
-                                 : juce::String ("Held notes");
+        name = notes.size() == 1 ? juce::String (nameOf (notes[0], settings)) : juce::String ("Held notes");
     else
         name = juce::String (names[0]);
 
@@ -344,8 +361,7 @@ void DisplayModel::writeStatus (const std::vector<int>& notes, const ModelSettin
 
     for (const int note : notes)
         if (!onTheNeckAbove (settings.capo, note, settings.tuning))
-            statusLine << (statusLine.isEmpty() ? "" : ", ")
-                       << juce::String (noteName (note, settings.middleC, settings.flats));
+            statusLine << (statusLine.isEmpty() ? "" : ", ") << juce::String (nameOf (note, settings));
 
     if (statusLine.isNotEmpty())
     {
@@ -417,6 +433,7 @@ void DisplayModel::clear()
     drawn.clear();
     name.clear();
     others.clear();
+    reading.reset();
     own = false;
     ++changes;
 }

@@ -6,8 +6,10 @@
 
 #include "core/Arranger.h"
 #include "core/Design.h"
+#include "core/FingerNumbers.h"
 #include "core/MusicTheory.h"
 #include "core/NoteTracker.h"
+#include "core/Scales.h"
 #include "core/StringChannels.h"
 #include "editor/TabHistory.h"
 #include "plugin/Parameters.h"
@@ -16,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct FretlumenEditorTestAccess;
@@ -32,6 +35,7 @@ struct ModelSettings
     int middleC = 4;
     int stringBase = strings::off; // the first of the string channels, or off
     int capo = 0;
+    std::optional<Scale> scale{}; // the key the names are spelt in, none for Sharps/Flats
 };
 
 class DisplayModel final
@@ -102,6 +106,10 @@ public:
     int shapeIndex() const { return index; }
     int view() const { return lastView; }
     const juce::String& chordName() const { return name; }
+    /** The reading the chord name gives (root and quality), none when no chord is named. */
+    const std::optional<ChordReading>& chord() const { return reading; }
+    /** Which finger plays each string of the shape shown, and its barres. */
+    const Fingers& fingering() const { return stringsSounding() ? playedFingers : shapeFingers; }
     const juce::String& otherChords() const { return others; }
     const juce::String& status() const { return statusLine; }
     /** The status names notes that no string can play. */
@@ -188,7 +196,10 @@ private:
     int lastView = -1; // -1 and the names below make the first rebuild a full one
     int lastMiddleC = -1;
     bool lastFlats = false;
+    std::optional<Scale> lastScale;
     juce::String name, others, statusLine;
+    std::optional<ChordReading> reading;
+    Fingers shapeFingers, playedFingers; // of the shape selected, of the strings as played
     bool outsideRange = false; // the status line names notes off the neck
     std::uint64_t changes = 0;
     TabHistory played;

@@ -9,9 +9,12 @@
 #include "core/Design.h"
 #include "core/Input.h"
 #include "core/Instruments.h"
+#include "core/KeySpelling.h"
 #include "core/MusicTheory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 class FretlumenProcessor;
 
@@ -28,6 +31,8 @@ struct PaintSettings
     int middleC = 4;
     bool flats = false, labels = true;
     Instrument instrument = Instrument::guitar;
+    int markerLabels = 0;         // param::noteNameLabels, intervalLabels or fingerLabels
+    std::optional<Scale> scale{}; // the key's scale on the neck, which spells the names too
 
     /** The open strings as they sound with the capo on: the notes' frets count from it. */
     Tuning sounding() const { return capoed (tuning, view.capo); }
@@ -35,7 +40,7 @@ struct PaintSettings
     bool operator== (const PaintSettings& o) const
     {
         return view == o.view && tuning == o.tuning && middleC == o.middleC && flats == o.flats && labels == o.labels &&
-               instrument == o.instrument;
+               instrument == o.instrument && markerLabels == o.markerLabels && scale == o.scale;
     }
     bool operator!= (const PaintSettings& o) const { return !(*this == o); }
 };
@@ -89,9 +94,18 @@ struct PaintFrame
     input::KeyRange strip;      // the notes the keyboard strip shows
     int typingOctave = 60;      // the note of the typing row's first key
 
+    /** A note's name and octave, spelt in the key when one is set, else as Sharps/Flats says. */
     juce::String noteName (int note) const
     {
-        return juce::String (fretlumen::noteName (note, settings.middleC, settings.flats));
+        return juce::String (settings.scale ? fretlumen::noteName (note, settings.middleC, *settings.scale)
+                                            : fretlumen::noteName (note, settings.middleC, settings.flats));
+    }
+
+    /** A pitch class's name, spelt as noteName spells it. */
+    juce::String pitchName (int note) const
+    {
+        return juce::String (settings.scale ? fretlumen::pitchName (note, *settings.scale)
+                                            : fretlumen::pitchName (note, settings.flats));
     }
 
     /** The neck's strings: as many as the tuning has. */

@@ -1,5 +1,6 @@
 #include "editor/Neck.h"
 
+#include "core/Intervals.h"
 #include "editor/DisplayModel.h"
 #include "editor/Painting.h"
 #include "plugin/Parameters.h"
@@ -52,7 +53,8 @@ void Neck::paint (const PaintFrame& frame, Layer pass) const
     static constexpr Region<Neck> regions[] = {
         { Layer::backdrop, &Neck::board },       { Layer::backdrop, &Neck::woodGrain },
         { Layer::backdrop, &Neck::nutAndWires }, { Layer::backdrop, &Neck::fretNumbersAndInlays },
-        { Layer::backdrop, &Neck::strings },     { Layer::backdrop, &Neck::capo },
+        { Layer::backdrop, &Neck::strings },     { Layer::backdrop, &Neck::scaleDots },
+        { Layer::backdrop, &Neck::capo },        { Layer::live, &Neck::barres },
         { Layer::live, &Neck::markers },         { Layer::live, &Neck::mutedStrings },
         { Layer::live, &Neck::tablature },       { Layer::live, &Neck::visibility },
         { Layer::live, &Neck::offViewMarks },
@@ -150,8 +152,7 @@ void Neck::strings (const PaintFrame& f) const
         const float y = design::stringY (s, count);
         f.g.setColour (colourOf (design::colour::string));
         f.g.drawLine (design::stringLeft, y, design::stringRight, y, design::stringWidth (s, f.settings.instrument));
-        text (f.g, juce::String (pitchName (sounding[(size_t)s], f.settings.flats)), nameX, y - 12.0f, 32, 24, 14,
-              cream, centred);
+        text (f.g, f.pitchName (sounding[(size_t)s]), nameX, y - 12.0f, 32, 24, 14, cream, centred);
     }
 }
 
@@ -170,8 +171,92 @@ void Neck::capo (const PaintFrame& f) const
     f.g.drawRoundedRectangle (bar.x, bar.y, bar.w, bar.h, 4.0f, 1.2f);
 }
 
-void Neck::markerAt (const PaintFrame& f, float x, int string, const juce::String& label, float level,
-                     bool labelAlways) const
+/** Every scale note the view shows, under the markers; drawn once into the backdrop. */
+void Neck::scaleDots (const PaintFrame& f) const
+{
+    if (!f.settings.scale)
+        return;
+
+    const auto& view = f.settings.view;
+
+    for (const auto& dot : fretlumen::scaleDots (*f.settings.scale, f.settings.tuning, view.first, view.span))
+    {
+        // Behind a capo no note sounds; its own fret is where the open strings now lie.
+        if (view.capo > 0 && dot.fret < view.capo)
+            continue;
+
+        const float x = view.fretX (dot.fret), y = design::stringY (dot.string, f.strings());
+        const float r = dot.tonic ? design::tonicDotRadius : design::scaleDotRadius;
+        f.g.setColour (colourOf (dot.tonic ? design::colour::tonicDot : design::colour::scaleDot));
+        f.g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+    }
+}
+
+bool Neck::showsFingers (const PaintFrame& f)
+{
+    return f.settings.markerLabels == param::fingerLabels && !f.model.showsEveryPosition() &&
+           (f.model.showsVoicing() || f.model.stringsSounding());
+}
+
+juce::String Neck::labelOf (const PaintFrame& f, Position p, bool ofShape) const
+{
+    switch (f.settings.markerLabels)
+    {
+    case param::intervalLabels:
+    {
+        const auto& held = f.model.heldNotes(); // ascending
+        const int lowest = held.empty() ? p.note : held.front();
+        return juce::String::fromUTF8 (intervalLabel (p.note, lowest, f.model.chord(), f.settings.scale).c_str());
+    }
+    case param::fingerLabels:
+        if (showsFingers (f))
+        {
+            // A released note of an earlier shape has no finger in this one.
+            if (!ofShape)
+                return {};
+
+            const auto& numbers = f.model.fingering().numbers;
+            return (size_t)p.string < numbers.size() && numbers[(size_t)p.string] >= 0
+                       ? juce::String (numbers[(size_t)p.string])
+                       : juce::String();
+        }
+        break; // every position, no one hand: the notes' names
+    default:
+        break;
+    }
+
+    return f.noteName (p.note);
+}
+
+/** A finger laid across strings: one bar from its first string to its last at its fret, under the markers. */
+void Neck::barres (const PaintFrame& f) const
+{
+    if (!showsFingers (f))
+        return;
+
+    const auto& view = f.settings.view;
+    const float r = view.markerRadius();
+    const float halfWidth = r * design::barreWidthInRadii / 2.0f;
+
+    for (const auto& barre : f.model.fingering().barres)
+    {
+        const float x = view.noteX (barre.fret);
+
+        if (design::outsideView (x))
+            continue;
+
+        const float top = design::stringY (barre.toString, f.strings()) - r;
+        const float bottom = design::stringY (barre.fromString, f.strings()) + r;
+        const juce::Rectangle<float> bar (x - halfWidth, top, 2.0f * halfWidth, bottom - top);
+        f.g.setColour (colourOf (design::colour::barre));
+        f.g.fillRoundedRectangle (bar, halfWidth);
+        f.g.setColour (amber);
+        f.g.drawRoundedRectangle (bar, halfWidth, 1.7f);
+    }
+}
+
+void Neck::markerAt (const PaintFrame& f, float x, int string, const juce::String& label, float level, bool labelAlways,
+                     bool outsideScale) const
 {
     const auto& view = f.settings.view;
 
@@ -191,7 +276,7 @@ void Neck::markerAt (const PaintFrame& f, float x, int string, const juce::Strin
 
     g.setColour (colourOf (design::colour::markerBody).withAlpha (level * 0.95f));
     g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
-    g.setColour (amber.withAlpha (level));
+    g.setColour ((outsideScale ? colourOf (design::colour::outsideScale) : amber).withAlpha (level));
     g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.7f);
 
     if (f.settings.labels || labelAlways)
@@ -208,6 +293,7 @@ struct Mark
     juce::String label;
     bool labelAlways = false;
     std::string bend; // the bend label of a string channel's bent note
+    bool outsideScale = false;
 };
 } // namespace
 
@@ -217,14 +303,15 @@ void Neck::markers (const PaintFrame& f) const
     const auto& view = f.settings.view;
     std::vector<Mark> marks;
 
+    const auto outside = [&f] (int note) { return f.settings.scale && !inScale (note, *f.settings.scale); };
     const auto mark = [&] (float x, int string, const juce::String& label, float level, bool labelAlways = false,
-                           std::string bend = {})
+                           std::string bend = {}, bool outsideScale = false)
     {
         if (level > 0.0f && !design::outsideView (x))
-            marks.push_back ({ { string, x, level }, label, labelAlways, std::move (bend) });
+            marks.push_back ({ { string, x, level }, label, labelAlways, std::move (bend), outsideScale });
     };
-    const auto position = [&] (Position p, float level)
-    { mark (view.noteX (p.fret), p.string, f.noteName (p.note), level); };
+    const auto position = [&] (Position p, float level, bool ofShape = false)
+    { mark (view.noteX (p.fret), p.string, labelOf (f, p, ofShape), level, false, {}, outside (p.note)); };
 
     // Without a voicing to show, every pitch is drawn at every place, fading ones included.
     if (model.showsEveryPosition())
@@ -249,7 +336,7 @@ void Neck::markers (const PaintFrame& f) const
             position (trail.position, design::fadeLevel (f.now, trail.releasedAt));
 
         for (const auto& p : model.shown())
-            position (p, 1.0f);
+            position (p, 1.0f, true);
     }
 
     // The string channels' notes where they were played, moved by their bends, over any keyboard input.
@@ -264,8 +351,8 @@ void Neck::markers (const PaintFrame& f) const
         if (p.fret < 0 || p.fret > highestFretAbove (view.capo))
             mark (view.endOfString (p.fret), s, juce::String (p.fret), p.level, true);
         else
-            mark (design::bentPlace (view, p.fret, p.bend).x, s, f.noteName (p.note), p.level, false,
-                  strings::bendLabel (p.bend));
+            mark (design::bentPlace (view, p.fret, p.bend).x, s, labelOf (f, { s, p.fret, p.note }, true), p.level,
+                  false, strings::bendLabel (p.bend), outside (p.note));
     }
 
     std::vector<design::MarkerSpot> spots;
@@ -275,7 +362,7 @@ void Neck::markers (const PaintFrame& f) const
     for (const size_t i : design::drawnOnce (spots))
     {
         const Mark& m = marks[i];
-        markerAt (f, m.spot.x, m.spot.string, m.label, m.spot.level, m.labelAlways);
+        markerAt (f, m.spot.x, m.spot.string, m.label, m.spot.level, m.labelAlways, m.outsideScale);
 
         if (!m.bend.empty())
         {

@@ -64,15 +64,23 @@ private:
     void fretNumbersAndInlays (const PaintFrame&) const;
     void strings (const PaintFrame&) const;
     void capo (const PaintFrame&) const;
+    void scaleDots (const PaintFrame&) const;
+    void barres (const PaintFrame&) const;
     void markers (const PaintFrame&) const;
     void mutedStrings (const PaintFrame&) const;
     void tablature (const PaintFrame&) const;
     void visibility (const PaintFrame&) const;
     void offViewMarks (const PaintFrame&) const;
 
-    /** A marker with its label, shown with the note labels or, labelAlways, in any case. */
+    /** A marker with its label, shown with the note labels or, labelAlways, in any case; ringed
+        as outside the key's scale when outsideScale. */
     void markerAt (const PaintFrame&, float x, int string, const juce::String& label, float level,
-                   bool labelAlways = false) const;
+                   bool labelAlways = false, bool outsideScale = false) const;
+    /** What the marker of a note says, as "Marker labels" chooses: its name, its interval, or the
+        finger on its string (ofShape: the note belongs to the shape whose fingers are shown). */
+    juce::String labelOf (const PaintFrame&, Position p, bool ofShape) const;
+    /** The neck shows finger numbers: a shape is shown and Fingers is chosen. */
+    static bool showsFingers (const PaintFrame&);
 
     EditorHost& host;
     CaptionLink outsideLink; // over "N positions outside this view": brings the voicing into view

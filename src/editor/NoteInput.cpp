@@ -1,5 +1,7 @@
 #include "editor/NoteInput.h"
 
+#include "core/Intervals.h"
+#include "core/KeySpelling.h"
 #include "editor/DisplayModel.h"
 #include "editor/KeyboardStrip.h"
 #include "editor/Neck.h"
@@ -180,6 +182,33 @@ bool NoteInput::releaseTypedKeys (bool evenIfDown)
     return released;
 }
 
+namespace
+{
+/** An interval label as a screen reader says it: "flat 7" rather than a music sign it may not know. */
+juce::String spokenInterval (const std::string& label)
+{
+    return juce::String::fromUTF8 (label.c_str())
+        .replace (juce::String::fromUTF8 ("\xe2\x99\xad"), "flat ")
+        .replace (juce::String::fromUTF8 ("\xe2\x99\xaf"), "sharp ");
+}
+
+/** The fingers string by string from the low one, "x" for a string not played, then the barres. */
+juce::String spokenFingers (const Fingers& fingers)
+{
+    juce::StringArray numbers;
+
+    for (const int finger : fingers.numbers)
+        numbers.add (finger < 0 ? juce::String ("x") : juce::String (finger));
+
+    auto s = numbers.joinIntoString (" ");
+
+    for (const auto& barre : fingers.barres)
+        s << ", finger " << barre.finger << " barres fret " << barre.fret;
+
+    return s;
+}
+} // namespace
+
 //==============================================================================
 void NoteInput::announceChanges()
 {
@@ -207,17 +236,29 @@ juce::String NoteInput::describeNotes (bool withTab) const
     const auto& p = host.processor();
     const int middleC = param::whole (p.value (param::middleC));
     const bool flats = param::isOn (p.value (param::flats));
-    juce::StringArray names;
+    const auto scale = param::scaleOf (param::whole (p.value (param::key)), param::whole (p.value (param::scale)));
+    const int labels = param::whole (p.value (param::markerLabels));
+    juce::StringArray names, intervals;
 
     for (const int note : held)
-        names.add (juce::String (noteName (note, middleC, flats)));
+    {
+        names.add (juce::String (scale ? noteName (note, middleC, *scale) : noteName (note, middleC, flats)));
+        intervals.add (spokenInterval (intervalLabel (note, held.front(), model.chord(), scale)));
+    }
 
     auto s = model.chordName();
 
     if (withTab && model.showsVoicing())
         s << (model.ownShape() ? ", your own shape " : ", shape ") << juce::String (model.shape().tab());
 
-    return s + ". Held: " + names.joinIntoString (" ");
+    s << ". Held: " << names.joinIntoString (" ");
+
+    if (withTab && labels == param::intervalLabels)
+        s << ". Intervals: " << intervals.joinIntoString (", ");
+    else if (withTab && labels == param::fingerLabels && model.showsVoicing())
+        s << ". Fingers: " << spokenFingers (model.fingering());
+
+    return s;
 }
 
 } // namespace fretlumen

@@ -40,15 +40,25 @@ void colourControls (juce::LookAndFeel& look)
 }
 
 /** Everything the backdrop depends on: the size in pixels, the neck view with its capo, the
-    names, the tuning with its number of strings. */
+    names (with the key that spells them, whose scale's dots lie there too; -1 for none), the
+    tuning with its number of strings. */
 std::array<float, fretlumen::backdropKeySize> backdropKeyOf (const fretlumen::PaintSettings& s, int width, int height,
                                                              float pixelScale)
 {
     std::array<float, fretlumen::backdropKeySize> key{
-        (float)width,          (float)height,         pixelScale,
-        (float)s.view.span,    (float)s.view.first,   s.view.mirrored ? 1.0f : 0.0f,
-        s.flats ? 1.0f : 0.0f, (float)s.middleC,      (float)s.view.capo,
-        (float)s.instrument,   (float)s.tuning.size()
+        (float)width,
+        (float)height,
+        pixelScale,
+        (float)s.view.span,
+        (float)s.view.first,
+        s.view.mirrored ? 1.0f : 0.0f,
+        s.flats ? 1.0f : 0.0f,
+        (float)s.middleC,
+        (float)s.view.capo,
+        (float)s.instrument,
+        (float)s.tuning.size(),
+        s.scale ? (float)s.scale->tonic : -1.0f,
+        s.scale ? (float)s.scale->type : -1.0f,
     };
     std::copy (s.tuning.begin(), s.tuning.end(), key.end() - (std::ptrdiff_t)s.tuning.size());
     return key;
@@ -123,15 +133,27 @@ fretlumen::PaintSettings FretlumenEditor::paintSettings() const
              param::whole (p.value (param::middleC)),
              param::isOn (p.value (param::flats)),
              param::isOn (p.value (param::labels)),
-             p.instrument() };
+             p.instrument(),
+             param::whole (p.value (param::markerLabels)),
+             scale() };
 }
 
 fretlumen::ModelSettings FretlumenEditor::settings() const
 {
     const auto& p = processorRef;
-    return { fretlumen::capoed (p.tuning(), p.capo()),       param::whole (p.value (param::view)),
-             param::isOn (p.value (param::flats)),           param::whole (p.value (param::middleC)),
-             param::whole (p.value (param::stringChannels)), p.capo() };
+    return { fretlumen::capoed (p.tuning(), p.capo()),
+             param::whole (p.value (param::view)),
+             param::isOn (p.value (param::flats)),
+             param::whole (p.value (param::middleC)),
+             param::whole (p.value (param::stringChannels)),
+             p.capo(),
+             scale() };
+}
+
+std::optional<fretlumen::Scale> FretlumenEditor::scale() const
+{
+    const auto& p = processorRef;
+    return param::scaleOf (param::whole (p.value (param::key)), param::whole (p.value (param::scale)));
 }
 
 void FretlumenEditor::rebuild (bool labelsChanged)

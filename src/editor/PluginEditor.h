@@ -25,8 +25,8 @@
 namespace fretlumen
 {
 /** What the backdrop is drawn for: the size, the view, the names and the instrument in eleven
-    numbers, then the strings. */
-inline constexpr size_t backdropKeySize = 11 + maxStrings;
+    numbers, the key's scale in two, then the strings. */
+inline constexpr size_t backdropKeySize = 13 + maxStrings;
 } // namespace fretlumen
 
 class FretlumenEditor final : public juce::AudioProcessorEditor, private fretlumen::EditorHost, private juce::Timer
@@ -79,6 +79,8 @@ private:
     fretlumen::ModelSettings settings() const;
     void rebuild (bool labelsChanged);
     fretlumen::PaintSettings paintSettings() const;
+    /** The key's scale as the parameters set it, none while the key is off. */
+    std::optional<fretlumen::Scale> scale() const;
     /** Says that notes arrive on a channel the filter drops, until they arrive on the chosen
         channel or two seconds pass; empty otherwise. */
     juce::String channelNotice (double now) const;

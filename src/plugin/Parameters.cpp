@@ -31,6 +31,35 @@ juce::StringArray instrumentChoices()
     return choices;
 }
 
+juce::StringArray keyChoices()
+{
+    // Either name of a black key: the scale chosen with it decides how it is spelt.
+    juce::StringArray choices{ "Off" };
+    choices.addArray ({ "C", "C#/Db", "D", "D#/Eb", "E", "F", "F#/Gb", "G", "G#/Ab", "A", "A#/Bb", "B" });
+    return choices;
+}
+
+juce::StringArray scaleChoices()
+{
+    juce::StringArray choices;
+
+    for (const auto type : scaleTypes)
+    {
+        const juce::String name (scaleName (type));
+        choices.add (name.substring (0, 1).toUpperCase() + name.substring (1));
+    }
+
+    return choices;
+}
+
+std::optional<Scale> scaleOf (int keyValue, int scaleValue)
+{
+    if (keyValue <= keyOff || keyValue > semitonesPerOctave)
+        return std::nullopt;
+
+    return Scale{ keyValue - 1, scaleTypes[(size_t)juce::jlimit (0, numScaleTypes - 1, scaleValue)] };
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout layout()
 {
     static constexpr int versionHint = 1;
@@ -73,6 +102,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
         params.add (integer (stringId (i), "Open string " + juce::String (i + 1) + " from the low side", openString,
                              eight[(size_t)i]));
 
+    params.add (std::make_unique<Choice> (id (markerLabels), "Marker labels",
+                                          juce::StringArray{ "Note names", "Intervals", "Fingers" }, noteNameLabels),
+                std::make_unique<Choice> (id (key), "Key", keyChoices(), keyOff),
+                std::make_unique<Choice> (id (scale), "Scale", scaleChoices(), 0));
     return params;
 }
 

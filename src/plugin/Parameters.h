@@ -7,11 +7,13 @@
 #include "core/Instruments.h"
 #include "core/MusicTheory.h"
 #include "core/NoteTracker.h"
+#include "core/Scales.h"
 #include "core/StringChannels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <optional>
 
 namespace fretlumen::param
 {
@@ -39,6 +41,10 @@ inline juce::String stringId (int index)
 {
     return "string" + juce::String (index);
 }
+// The neck as a learner reads it.
+inline constexpr const char* markerLabels = "markerLabels";
+inline constexpr const char* key = "key";
+inline constexpr const char* scale = "scale";
 
 /** A parameter that the first release did not have: a saved state that does not
     mention it gives it its default. */
@@ -48,7 +54,7 @@ inline bool addedLater (const juce::String& id)
         if (id == stringId (i))
             return true;
 
-    return id == stringChannels || id == instrument || id == capo;
+    return id == stringChannels || id == instrument || id == capo || id == markerLabels || id == key || id == scale;
 }
 
 //==============================================================================
@@ -91,6 +97,18 @@ juce::String stringChannelRange (int base, int count = strings::count);
 
 /** The "Instrument" choice's texts, in the instrument table's order. */
 juce::StringArray instrumentChoices();
+
+/** Values of the "Marker labels" choice: what a marker on the neck says. */
+inline constexpr int noteNameLabels = 0, intervalLabels = 1, fingerLabels = 2;
+
+/** The "Key" choice: index 0 is "Off", index 1 + p the key on pitch class p (0 = C). */
+inline constexpr int keyOff = 0;
+juce::StringArray keyChoices();
+/** The "Scale" choice: the scales in scaleTypes' order. */
+juce::StringArray scaleChoices();
+
+/** The scale the "Key" and "Scale" values set, or none while the key is off. */
+std::optional<Scale> scaleOf (int keyValue, int scaleValue);
 
 /** The parameters in the host's order; later additions go at the end, so that saved
     states and automation lanes keep meaning what they meant. */

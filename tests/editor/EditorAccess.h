@@ -20,6 +20,9 @@ struct FretlumenEditorTestAccess
     static juce::ComboBox& stringChannelsBox (Editor& e) { return e.panel.stringChannelsBox; }
     static juce::ComboBox& instrumentBox (Editor& e) { return e.panel.instrumentBox; }
     static juce::ComboBox& capoBox (Editor& e) { return e.panel.capoBox; }
+    static juce::ComboBox& markerLabelsBox (Editor& e) { return e.panel.markerLabelsBox; }
+    static juce::ComboBox& keyBox (Editor& e) { return e.panel.keyBox; }
+    static juce::ComboBox& scaleBox (Editor& e) { return e.panel.scaleBox; }
     static juce::TextButton& shapeViewButton (Editor& e) { return e.panel.shapeViewButton; }
     static juce::TextButton& positionsViewButton (Editor& e) { return e.panel.positionsViewButton; }
     static juce::TextButton& prevShapeButton (Editor& e) { return e.panel.prevShapeButton; }

@@ -36,6 +36,9 @@ const ParameterRow parameterTable[] = {
     { "capo", "Capo", 0, 12, 0, false, false },
     { "string6", "Open string 7 from the low side", 0, 103, 59, false, false },
     { "string7", "Open string 8 from the low side", 0, 103, 64, false, false },
+    { "markerLabels", "Marker labels", 0, 2, 0, false, true },
+    { "key", "Key", 0, 12, 0, false, true },
+    { "scale", "Scale", 0, 11, 0, false, true },
 };
 
 /** Counts what a host sees: gestures and value notifications, in order. */

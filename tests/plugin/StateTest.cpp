@@ -23,12 +23,14 @@ const Setting changedSettings[] = {
     { "string5", 62 },       { "left", 1 },       { "view", 1 },     { "labels", 0 },    { "sustain", 1 },
     { "channel", 10 },       { "middleC", 3 },    { "flats", 1 },    { "firstFret", 5 }, { "zoom", 1 },
     { "stringChannels", 3 }, { "instrument", 4 }, { "capo", 2 },     { "string6", 60 },  { "string7", 66 },
+    { "markerLabels", 2 },   { "key", 6 },        { "scale", 5 },
 };
 
 // What the parameters added since 0.1.0 load as from a state without them: the six-string
-// guitar with no capo and no string channels.
+// guitar with no capo and no string channels, note names on the markers and no key.
 const Setting addedSince010[] = {
-    { "stringChannels", 0 }, { "instrument", 0 }, { "capo", 0 }, { "string6", 59 }, { "string7", 64 },
+    { "stringChannels", 0 }, { "instrument", 0 },   { "capo", 0 }, { "string6", 59 },
+    { "string7", 64 },       { "markerLabels", 0 }, { "key", 0 },  { "scale", 0 },
 };
 
 juce::MemoryBlock savedState (FretlumenProcessor& p)
@@ -204,9 +206,9 @@ TEST (SavedState, stateOfThisVersionStillLoads)
     juce::MemoryBlock block;
     ASSERT_TRUE (juce::File (FRETLUMEN_STATE_FIXTURE).loadFileAsData (block));
 
-    // It was saved before "String channels", the instrument and the capo existed: they load
-    // as their defaults, also over a processor that had them set, and every other parameter
-    // as saved.
+    // It was saved before "String channels", the instrument, the capo and the learning views
+    // existed: they load as their defaults, also over a processor that had them set, and every
+    // other parameter as saved.
     FretlumenProcessor p;
 
     for (const auto& s : changedSettings)

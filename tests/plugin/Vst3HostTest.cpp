@@ -73,7 +73,7 @@ TEST (Vst3Bundle, describesOneInstrumentNamedFretlumenWithAStereoOutput)
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 }
 
-TEST (Vst3Bundle, instancePlaysSilenceAndListsItsTwentyParameters)
+TEST (Vst3Bundle, instancePlaysSilenceAndListsItsTwentyThreeParameters)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -85,11 +85,12 @@ TEST (Vst3Bundle, instancePlaysSilenceAndListsItsTwentyParameters)
         if (param->getName (100) != "Bypass" && !param->getName (100).startsWith ("MIDI CC "))
             ++own;
 
-    EXPECT_EQ (own, 20);
+    EXPECT_EQ (own, 23);
     EXPECT_EQ (plugin->getParameters()[0]->getName (100), "String 6 tuning");
     EXPECT_EQ (plugin->getParameters()[15]->getName (100), "String channels");
     EXPECT_EQ (plugin->getParameters()[16]->getName (100), "Instrument");
     EXPECT_EQ (plugin->getParameters()[19]->getName (100), "Open string 8 from the low side");
+    EXPECT_EQ (plugin->getParameters()[22]->getName (100), "Scale");
 
     plugin->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> audio (2, 512);
