@@ -205,12 +205,29 @@ TEST (TakeQueue, aFloodOfBendsLeavesRoomForThePressesAndReleases)
     EXPECT_EQ (queue->lost(), 2u);
 }
 
+namespace
+{
+/** Sets a variable of this process's environment, or removes it when value is null; Windows has
+    no setenv, and its _putenv_s removes a variable set to nothing. */
+void setVariable (const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s (name, value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+        ::setenv (name, value, 1);
+    else
+        ::unsetenv (name);
+#endif
+}
+} // namespace
+
 TEST_F (TakeProcessor, theTestHookWritesTheLastTakeWhenTheTransportStops)
 {
     const auto file = juce::File::createTempFile (".musicxml");
-    ::setenv (FretlumenProcessor::takeFileVariable, file.getFullPathName().toRawUTF8(), 1);
+    setVariable (FretlumenProcessor::takeFileVariable, file.getFullPathName().toRawUTF8());
     FretlumenProcessor hooked;
-    ::unsetenv (FretlumenProcessor::takeFileVariable);
+    setVariable (FretlumenProcessor::takeFileVariable, nullptr);
     hooked.prepareToPlay (48000.0, 256);
     hooked.setPlayHead (&head);
 
