@@ -163,7 +163,10 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
 
     if (!force && !namesChanged && !notesChanged && tuning == lastTuning && view == lastView && pins == lastPins &&
         settings.capo == lastCapo)
+    {
+        followBends (now); // a bend alone changes nothing shown here, but the tab's curves
         return false;
+    }
 
     // The tab so far was played on other strings, or with its frets counted from another capo.
     if (tuning.size() != lastTuning.size() || settings.capo != lastCapo)
@@ -223,7 +226,21 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
     lastView = view;
     ++changes;
     lastPins = pins;
+    followBends (now);
     return true;
+}
+
+void DisplayModel::followBends (double now)
+{
+    const int count = (int)lastTuning.size();
+    const bool on = stringMode() && strings::isBase (lastStringBase, count);
+
+    for (int s = 0; s < count; ++s)
+    {
+        const Voice* voice = on ? &voices[(size_t)strings::channelOf (lastStringBase, s, count) - 1] : nullptr;
+        const bool sounds = voice != nullptr && voice->held;
+        played.bend (now, s, sounds ? voice->note : -1, sounds ? voice->bend : 0.0, lastTuning);
+    }
 }
 
 void DisplayModel::leaveTrails (double now)

@@ -152,6 +152,8 @@ public:
         each time notes were pressed (those pressed within the onset window of a column's
         first press join it), and one where letting go of notes moved the ones still held. */
     const std::vector<Column>& history() const { return played.columns(); }
+    /** The bends the string channels played in those columns, one entry per column. */
+    const std::vector<tab::StringBends>& historyBends() const { return played.bends(); }
     void clearHistory() { played.clear(); }
 
     /** Changes whenever a rebuild, a step, a prune or a clear changed what the model holds
@@ -165,6 +167,8 @@ private:
     /** The notes that are keyboard input. */
     const Snapshot& keys() const { return stringMode() ? keyboard : snapshot; }
     void readStrings (const Tuning& tuning, int capo);
+    /** Tells the tab what each string channel sounds and how far it is bent, at now. */
+    void followBends (double now);
     Shape heldPins (const Shape* pinned, const Tuning& tuning) const;
     void showSelected (const Tuning& tuning);
 

@@ -189,7 +189,8 @@ juce::String FretlumenEditor::playedTab() const
     const int capo = processorRef.capo();
     const auto* take = lastTake();
     return juce::String::fromUTF8 ((take != nullptr ? fretlumen::tab::takeTab (*take, tuning, capo)
-                                                    : fretlumen::tab::playedTab (displayModel.history(), tuning, capo))
+                                                    : fretlumen::tab::playedTab (displayModel.history(), tuning, capo,
+                                                                                 displayModel.historyBends()))
                                        .c_str());
 }
 
@@ -199,10 +200,11 @@ juce::String FretlumenEditor::playedMusicXml() const
     const auto tuning = processorRef.tuning();
     const int capo = processorRef.capo();
     const auto* take = lastTake();
-    return juce::String::fromUTF8 (
-        (take != nullptr ? fretlumen::tab::takeMusicXml (*take, tuning, software, capo)
-                         : fretlumen::tab::playedMusicXml (displayModel.history(), tuning, software, capo))
-            .c_str());
+    return juce::String::fromUTF8 ((take != nullptr
+                                        ? fretlumen::tab::takeMusicXml (*take, tuning, software, capo)
+                                        : fretlumen::tab::playedMusicXml (displayModel.history(), tuning, software,
+                                                                          capo, displayModel.historyBends()))
+                                       .c_str());
 }
 
 void FretlumenEditor::clearPlayedTab()

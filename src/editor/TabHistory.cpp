@@ -1,6 +1,7 @@
 #include "editor/TabHistory.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace fretlumen
@@ -86,10 +87,55 @@ void TabHistory::update (double now, const std::vector<int>& notes, const std::v
         return;
 
     if (played.size() >= mostColumns)
+    {
         played.erase (played.begin());
+        curves.erase (curves.begin());
+        for (auto& held : bending)
+            if (held.column-- == 0)
+                held.note = -1; // its column went with the oldest
+    }
 
     played.push_back (std::move (column));
+    curves.emplace_back();
     strumOver = false;
+}
+
+void TabHistory::bend (double now, int string, int note, double semitones, const Tuning& tuning)
+{
+    if (string < 0 || (size_t)string >= tuning.size())
+        return;
+    if (bending.size() < tuning.size())
+        bending.resize (tuning.size());
+
+    Bending& held = bending[(size_t)string];
+    const bool struck = note != held.note;
+    if (struck)
+    {
+        // A note just struck on the string was struck in the last column, if the column plays it there.
+        held.note = -1;
+        const bool struckLast = note >= 0 && !played.empty() && (size_t)string < played.back().shape.frets.size() &&
+                                played.back().shape.frets[(size_t)string] == note - tuning[(size_t)string] &&
+                                contains (played.back().starts, note);
+        if (!struckLast)
+            return;
+        held = { note, played.size() - 1 };
+    }
+    if (held.note < 0)
+        return;
+
+    // Exact on purpose: the bend either moved or did not. A note never bent keeps no curve.
+    auto& strings = curves[held.column];
+    const bool unbent = (size_t)string >= strings.size() || strings[(size_t)string].empty();
+    if (unbent && std::equal_to<double>{}(semitones, 0.0))
+        return;
+    if (strings.size() < tuning.size())
+        strings.resize (tuning.size());
+
+    auto& curve = strings[(size_t)string];
+    if (curve.empty()) // the bend first seen is the one it was struck with, or the first off its pitch
+        curve.push_back ({ played[held.column].time, struck ? semitones : 0.0 });
+    if (!std::equal_to<double>{}(curve.back().semitones, semitones))
+        curve.push_back ({ now, semitones });
 }
 
 void TabHistory::fill (Column& column, const Shape& shape, const Tuning& tuning, bool flats) const

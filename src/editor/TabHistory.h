@@ -6,6 +6,7 @@
 
 #include "core/Arranger.h"
 #include "core/MusicTheory.h"
+#include "notation/PlayedTab.h"
 
 #include <vector>
 
@@ -34,19 +35,38 @@ public:
         for them takes that shape. */
     void reshape (const std::vector<int>& heldNotes, const Shape& shape, const Tuning& tuning);
 
+    /** With string channels on, after update() in each pass: string s (index as in Tuning)
+        sounds note, bent by that many semitones, at now (milliseconds); note -1 when it sounds
+        nothing. The column that struck the note keeps its curve: the bend it was struck with,
+        then each change seen while it is held. */
+    void bend (double now, int string, int note, double semitones, const Tuning& tuning);
+
     void clear()
     {
         played.clear();
+        curves.clear();
+        bending.clear();
         strumOver = false;
     }
 
     const std::vector<Column>& columns() const { return played; }
+    /** The string channels' bends, one entry per column. */
+    const std::vector<tab::StringBends>& bends() const { return curves; }
 
 private:
     void fill (Column& column, const Shape& shape, const Tuning& tuning, bool flats) const;
 
+    /** A string sounds a note struck in a column of the history. */
+    struct Bending
+    {
+        int note = -1; // -1: none, or one that no column struck on the string
+        size_t column = 0;
+    };
+
     std::vector<Column> played;
-    bool strumOver = false; // a note the last column struck was let go
+    std::vector<tab::StringBends> curves; // beside played, column by column
+    std::vector<Bending> bending;         // per string
+    bool strumOver = false;               // a note the last column struck was let go
 };
 
 } // namespace fretlumen

@@ -30,7 +30,7 @@ struct PlayedPart
     Arrangement arrangement;
 };
 
-PlayedPart playedPart (const std::vector<Column>& columns, const Tuning& tuning)
+PlayedPart playedPart (const std::vector<Column>& columns, const Tuning& tuning, const std::vector<StringBends>& bends)
 {
     PlayedPart played;
     MidiPart& part = played.part;
@@ -43,6 +43,7 @@ PlayedPart playedPart (const std::vector<Column>& columns, const Tuning& tuning)
     const double origin = columns.front().time;
     const auto seconds = [origin] (double ms) { return (ms - origin) / 1000.0; };
 
+    const StringBends none;
     for (size_t i = 0; i < columns.size(); ++i)
     {
         auto column = columns[i];
@@ -85,6 +86,23 @@ PlayedPart playedPart (const std::vector<Column>& columns, const Tuning& tuning)
             if (column.shape.frets[s] >= 0)
                 column.stringIndices[s] = indexOf (tuning[s] + column.shape.frets[s]);
 
+        // A note struck here on a bent string is a string channel's note, with its curve.
+        const StringBends& bent = i < bends.size() ? bends[i] : none;
+        for (size_t s = 0; s < bent.size() && s < column.stringIndices.size(); ++s)
+        {
+            const int index = column.stringIndices[s];
+            const bool struck =
+                std::find (column.startIndices.begin(), column.startIndices.end(), index) != column.startIndices.end();
+            if (bent[s].empty() || index < 0 || !struck)
+                continue;
+
+            PartNote& note = part.notes[(size_t)index];
+            note.string = (int)s;
+            for (const auto& point : bent[s])
+                note.bend.push_back (
+                    { std::max (seconds (point.time) * beatsPerSecond, note.startBeat), point.semitones });
+        }
+
         arrangement.columns.push_back (std::move (column));
     }
 
@@ -92,18 +110,21 @@ PlayedPart playedPart (const std::vector<Column>& columns, const Tuning& tuning)
 }
 } // namespace
 
-std::string playedTab (const std::vector<Column>& columns, const Tuning& tuning, int capo)
+std::string playedTab (const std::vector<Column>& columns, const Tuning& tuning, int capo,
+                       const std::vector<StringBends>& bends)
 {
     if (columns.empty())
         return "Nothing played yet.\n";
-    const PlayedPart played = playedPart (columns, capoed (tuning, capo)); // the columns' frets count from the capo
+    // The columns' frets count from the capo.
+    const PlayedPart played = playedPart (columns, capoed (tuning, capo), bends);
     return tabText ({ ArrangedPart{ &played.part, played.arrangement } }, {}, tuning, Capo{ capo });
 }
 
 std::string playedMusicXml (const std::vector<Column>& columns, const Tuning& tuning, const std::string& software,
-                            int capo)
+                            int capo, const std::vector<StringBends>& bends)
 {
-    const PlayedPart played = playedPart (columns, capoed (tuning, capo)); // the columns' frets count from the capo
+    // The columns' frets count from the capo.
+    const PlayedPart played = playedPart (columns, capoed (tuning, capo), bends);
     Timing timing;
     timing.ticksPerQuarter = playedTicksPerQuarter;
     return tabMusicXml ({ ArrangedPart{ &played.part, played.arrangement } }, timing, tuning, software, Capo{ capo })

@@ -19,6 +19,13 @@ namespace
 // Beats come from whole ticks of at most 15 bits' resolution; this is far below one tick and
 // absorbs the rounding of their division.
 constexpr double beatTolerance = 1.0e-9;
+
+/** Only a MIDI guitar's string channels tell which note a channel's pitch bend moves: a curve
+    counts on a note played on a string. */
+bool bendsOnAString (const PartNote& note)
+{
+    return note.string >= 0 && !note.bend.empty();
+}
 } // namespace
 
 std::vector<Tempo> tempoMap (const Timing& timing)
@@ -359,8 +366,7 @@ Shape::Frets struckFrets (const Column& column, const Tuning& tuning)
 
 StruckBends::StruckBends (const MidiPart& p) : part (p)
 {
-    bends = part.strings &&
-            std::any_of (part.notes.begin(), part.notes.end(), [] (const PartNote& note) { return !note.bend.empty(); });
+    bends = std::any_of (part.notes.begin(), part.notes.end(), bendsOnAString);
 }
 
 const std::vector<strings::BendPoint>* StruckBends::curve (const Column& column, size_t string) const
@@ -372,8 +378,8 @@ const std::vector<strings::BendPoint>* StruckBends::curve (const Column& column,
                         column.startIndices.end();
     if (index < 0 || (size_t)index >= part.notes.size() || !struck)
         return nullptr;
-    const auto& bend = part.notes[(size_t)index].bend;
-    return bend.empty() ? nullptr : &bend;
+    const auto& note = part.notes[(size_t)index];
+    return bendsOnAString (note) ? &note.bend : nullptr;
 }
 
 std::vector<int> StruckBends::turns (const Column& column, size_t string) const

@@ -215,7 +215,7 @@ private:
     Score.cpp for a column that starts none). */
 double onsetBeat (const Column& column, const MidiPart& part);
 
-/** The bends of a part of string channels' notes, by the column that strikes them: only a
+/** The bends of a part's notes played on strings, by the column that strikes them: only a
     MIDI guitar's string channels tell which note a channel's pitch bend moves. */
 class StruckBends final
 {

@@ -353,3 +353,50 @@ TEST_F (StringModeTest, aKeyboardNoteAndAStringOnOneSpotAreDrawnOnce)
     EXPECT_EQ (differingPixels (alone.getClippedImage (spot), both.getClippedImage (spot)), 0)
         << "one marker, one label";
 }
+
+TEST_F (StringModeTest, theTabWithoutHostTimeWritesEachStringsBendAsTheTabProgramDoes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<juce::MidiMessage>> passes; // each followed by a refresh
+        std::string text;
+        std::string xml;
+    };
+    const auto wheel = [] (int value) { return juce::MidiMessage::pitchWheel (3, value); };
+    const auto d4 = juce::MidiMessage::noteOn (3, 62, (juce::uint8)100); // fret 7 of the G string
+    const auto off = juce::MidiMessage::noteOff (3, 62);
+    const Case cases[] = {
+        { "a whole tone up and back",
+          { { d4 }, { wheel (16383) }, { wheel (8192) }, { off } },
+          "-7b9r7-",
+          "<bend><bend-alter>2</bend-alter></bend><bend><bend-alter>-2</bend-alter><release/></bend>" },
+        { "struck bent and let down",
+          { { wheel (16383), d4 }, { wheel (8192) }, { off } },
+          "-7pb9r7-",
+          "<bend><bend-alter>2</bend-alter><pre-bend/></bend>" },
+        { "a quarter tone",
+          { { d4 }, { wheel (8192 + 2048) }, { off } },
+          "-7b7\xc2\xbd-",
+          "<bend><bend-alter>0.5</bend-alter></bend>" },
+        { "not bent", { { d4 }, { off } }, "-7-", "" },
+    };
+
+    strings (1);
+    const juce::TemporaryFile score (".musicxml");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        click (A::clearTabButton (*editor));
+        send ({ wheel (8192) });
+        for (const auto& pass : c.passes)
+            send (pass);
+
+        const auto text = A::playedTab (*editor).toStdString();
+        EXPECT_NE (text.find ("G|" + c.text), std::string::npos) << text;
+        ASSERT_EQ (A::saveTab (*editor, score.getFile()), "");
+        const auto xml = score.getFile().loadFileAsString().toStdString();
+        EXPECT_EQ (xml.find ("<bend>") != std::string::npos, !c.xml.empty()) << xml;
+        EXPECT_NE (xml.find (c.xml), std::string::npos) << xml;
+    }
+}
