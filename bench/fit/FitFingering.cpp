@@ -345,7 +345,12 @@ int main (int argc, char** argv)
     {
         std::printf ("where the %s fingering differs most from the guitarist:\n", folds > 1 ? "held-out" : "fitted");
         for (size_t k = 0; k < parts.size(); ++k)
-            printExamples (parts[k], folds > 1 ? heldOut[k] : inSample[k], args.examples);
+        {
+            const auto& placed = folds > 1 ? heldOut[k] : inSample[k];
+            std::printf ("  %s (%s): %.1f%% / %.1f%% / %.1f%%\n", parts[k].id.c_str(), parts[k].style.c_str(),
+                         tally (parts[k], placed).agreement(), lowest[k].agreement(), voicing[k].agreement());
+            printExamples (parts[k], placed, args.examples);
+        }
     }
 
     std::printf ("weights fitted on every part:\n");
