@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace fretlumen
 {
@@ -57,7 +58,11 @@ private:
 
     // Slots: plain data written by the producer before its release store of writeIndex, read
     // by the consumer after its acquire load of it (and the other way round for readIndex).
-    std::array<TakeEvent, ringSize> ring{};
+    // Made once with the queue, on the heap: they are over half a megabyte, and a processor may
+    // be made on a thread's stack, which is one megabyte on Windows.
+    using Slots = std::array<TakeEvent, ringSize>;
+    const std::unique_ptr<Slots> slots = std::make_unique<Slots>();
+    Slots& ring = *slots;
     std::atomic<std::uint32_t> readIndex{ 0 }, writeIndex{ 0 };
     std::atomic<std::uint32_t> dropped{ 0 }; // relaxed: a count for reports only
 };

@@ -49,6 +49,13 @@ TEST_F (PreparedProcessor, aOneSampleBlockPutsEveryEventAtItsStart)
     EXPECT_EQ (visualOf (p, 61).releasedAt, visualOf (p, 60).releasedAt);
 }
 
+TEST (Processor, isSmallEnoughToBeMadeOnAThreadsStack)
+{
+    // Hosts and tests make processors as locals too, two at a time; Windows gives a thread one
+    // megabyte of stack, so the large fixed buffers live on the heap.
+    EXPECT_LT (sizeof (FretlumenProcessor), 128u * 1024u);
+}
+
 TEST (Processor, sampleRateFallsBackToFortyEightKilohertz)
 {
     struct Case
