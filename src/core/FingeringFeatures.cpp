@@ -169,9 +169,16 @@ template <int nearest, int farthest> double handFromTheBass (const Spot& s)
     return frets >= nearest && frets <= farthest ? 1.0 : 0.0;
 }
 
+/** The hand's height in octaves of frets, weighed by the share of the music around that has
+    one texture. */
+double handAmid (const Spot& s, double share)
+{
+    return placed (s.hand) ? s.hand / octaveOfFrets * share : 0.0;
+}
+
 double handInALine (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.lines : 0.0;
+    return handAmid (s, s.column.lines);
 }
 
 double openInALine (const Spot& s)
@@ -181,7 +188,7 @@ double openInALine (const Spot& s)
 
 double handAmongPowerChords (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.powerChords : 0.0;
+    return handAmid (s, s.column.powerChords);
 }
 
 double openAmongPowerChords (const Spot& s)
@@ -191,7 +198,7 @@ double openAmongPowerChords (const Spot& s)
 
 double handAmongChords (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.chords : 0.0;
+    return handAmid (s, s.column.chords);
 }
 
 double openAmongChords (const Spot& s)
@@ -201,7 +208,7 @@ double openAmongChords (const Spot& s)
 
 double handAmongPairs (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.pairs : 0.0;
+    return handAmid (s, s.column.pairs);
 }
 
 double openAmongPairs (const Spot& s)
@@ -211,7 +218,7 @@ double openAmongPairs (const Spot& s)
 
 double handOverHeldNotes (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.held : 0.0;
+    return handAmid (s, s.column.held);
 }
 
 double openOverHeldNotes (const Spot& s)
@@ -221,7 +228,7 @@ double openOverHeldNotes (const Spot& s)
 
 double handInFastMusic (const Spot& s)
 {
-    return placed (s.hand) ? s.hand / octaveOfFrets * s.column.fast : 0.0;
+    return handAmid (s, s.column.fast);
 }
 
 double openInFastMusic (const Spot& s)
