@@ -14,9 +14,13 @@ Header::Header (EditorHost& h, juce::Component& editor) : host (h)
     saveTabButton.onClick = [this] { chooseWhereToSave(); };
     copyTabButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard (host.playedTab()); };
     clearTabButton.onClick = [this] { host.clearPlayedTab(); };
-    saveTabButton.setTooltip ("Save the voicings shown so far as text tablature (.txt) or MusicXML (.musicxml).");
-    copyTabButton.setTooltip ("Copy the voicings shown so far to the clipboard as text tablature.");
-    clearTabButton.setTooltip ("Forget the voicings shown so far; the next ones start a new tab.");
+    saveTabButton.setTooltip (
+        "Save the last take of the host's track (or, without one, the voicings shown so far) as text "
+        "tablature (.txt) or MusicXML (.musicxml).");
+    copyTabButton.setTooltip (
+        "Copy the last take of the host's track (or, without one, the voicings shown so far) to the "
+        "clipboard as text tablature.");
+    clearTabButton.setTooltip ("Forget the takes and the voicings shown so far; the next ones start a new tab.");
 }
 
 void Header::layOut (const DesignSpace& space)
