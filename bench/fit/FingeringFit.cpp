@@ -206,7 +206,7 @@ FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOpt
                     const FeatureVector right = costs.featuresOf (written);
                     for (size_t f = 0; f < featureCount; ++f)
                     {
-                        weights[f] += wrong[f] - right[f];
+                        weights[f] += options.leftOut[f] ? 0.0 : wrong[f] - right[f];
                         if (featureInfos()[f].cost)
                             weights[f] = std::max (0.0, weights[f]);
                     }

@@ -9,6 +9,7 @@
 #include "core/Arranger.h"
 #include "core/FingeringFeatures.h"
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -61,6 +62,7 @@ struct FitOptions
     unsigned seed = 1;
     std::size_t chunk = 32; // columns per training sequence
     int seeds = 1;          // fits from the seeds on, one after the other, whose weights are averaged
+    std::array<bool, featureCount> leftOut{}; // features kept at no weight
 };
 
 /** The averaged perceptron's weights, fitted to the lattices in the order given. */

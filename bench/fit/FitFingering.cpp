@@ -2,8 +2,8 @@
 // set's format), prints held-out agreement by song-grouped folds beside the two naive baselines,
 // and writes the weights as one generated source of src/core.
 //
-//   fretlumen-fit-fingering DIR [--folds K] [--examples K] [--epochs N] [--threads N]
-//                               [--write FILE] [--table NAME]
+//   fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--threads N]
+//                               [--leave-out FEATURE,...] [--write FILE] [--table NAME]
 
 #include "fit/FingeringFit.h"
 #include "tab/MidiParts.h"
@@ -31,6 +31,7 @@ struct Arguments
     std::string data;
     int folds = 0;
     int examples = 0;
+    bool byPart = false;
     int threads = 2;
     std::string write;
     std::string table = "guitar";
@@ -66,6 +67,8 @@ bool parse (int argc, char** argv, Arguments& a)
             ok = number (a.folds);
         else if (arg == "--examples")
             ok = number (a.examples);
+        else if (arg == "--parts")
+            a.byPart = true;
         else if (arg == "--threads")
             ok = number (a.threads);
         else if (arg == "--epochs")
@@ -77,6 +80,21 @@ bool parse (int argc, char** argv, Arguments& a)
             int chunk = 0;
             ok = number (chunk) && chunk > 0;
             a.fit.chunk = (size_t)std::max (chunk, 1);
+        }
+        else if (arg == "--leave-out")
+        {
+            std::string names;
+            ok = text (names);
+            std::istringstream list (names);
+            for (std::string name; ok && std::getline (list, name, ',');)
+            {
+                size_t f = 0;
+                while (f < featureCount && name != featureInfos()[f].name)
+                    ++f;
+                ok = f < featureCount;
+                if (ok)
+                    a.fit.leftOut[f] = true;
+            }
         }
         else if (arg == "--write")
             ok = text (a.write);
@@ -252,8 +270,8 @@ int main (int argc, char** argv)
     Arguments args;
     if (!parse (argc, argv, args))
     {
-        std::cerr << "usage: fretlumen-fit-fingering DIR [--folds K] [--examples K] [--epochs N] [--threads N] "
-                     "[--write FILE] [--table NAME]\n";
+        std::cerr << "usage: fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--threads N] "
+                     "[--leave-out FEATURE,...] [--write FILE] [--table NAME]\n";
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -340,6 +358,16 @@ int main (int argc, char** argv)
     for (size_t k = 0; k < parts.size(); ++k)
         fitted.add (parts[k], tally (parts[k], inSample[k]), lowest[k], voicing[k]);
     fitted.print ("in sample (fitted on every part)");
+
+    if (args.byPart)
+    {
+        std::printf ("by part, %s / in sample / baseline lowest / baseline voicing:\n", folds > 1 ? "held out" : "-");
+        for (size_t k = 0; k < parts.size(); ++k)
+            std::printf ("  %-34s %-9s %6zu notes  %5.1f%% / %5.1f%% / %5.1f%% / %5.1f%%\n", parts[k].id.c_str(),
+                         parts[k].style.c_str(), parts[k].truth.size(),
+                         folds > 1 ? tally (parts[k], heldOut[k]).agreement() : 0.0,
+                         tally (parts[k], inSample[k]).agreement(), lowest[k].agreement(), voicing[k].agreement());
+    }
 
     if (args.examples > 0)
     {

@@ -1,5 +1,7 @@
 #include "core/FingeringFeatures.h"
 
+#include "core/Instruments.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -45,6 +47,8 @@ struct ColumnInfo
     double held = 0;        // the share of the columns around struck over notes held from before
     double fast = 0;        // how densely the notes come around, 1 from ten a second
     int bassFret = -1;      // where the lowest string plays a note around that only it has
+    bool bass = false;      // the strings are a bass's (playsAsBass)
+    int rootFret = -1;      // a bass: where the lowest string frets the lowest note around
 };
 
 /** What the features read off one voicing of a column. */
@@ -260,6 +264,15 @@ template <int nearest, int farthest, int timeClass> double shiftOf (const Spot& 
     return frets >= nearest && frets <= farthest && timeClassOf (s.column.timeForShift) == timeClass ? 1.0 : 0.0;
 }
 
+// A bassist's features: nothing on other instruments, whose table does not weigh them.
+template <int nearest, int farthest> double handFromTheRoot (const Spot& s)
+{
+    if (!s.column.bass || s.column.rootFret < 0 || !placed (s.hand))
+        return 0.0;
+    const int frets = std::abs (s.hand - s.column.rootFret);
+    return frets >= nearest && frets <= farthest ? 1.0 : 0.0;
+}
+
 double one (const Spot&)
 {
     return 1.0;
@@ -324,6 +337,9 @@ const Feature features[]{
     { { "shift8upFast", K::shift, cost, "a jump of eight frets or more within a fast run" }, shiftOf<8, highestFret, 0> },
     { { "shift8up", K::shift, cost, "a jump of eight frets or more with a moment for it" }, shiftOf<8, highestFret, 1> },
     { { "shift8upSlow", K::shift, cost, "a jump of eight frets or more after a long note or a rest" }, shiftOf<8, highestFret, 2> },
+    { { "bassRootAway1to2", K::placed, either, "a bass: the hand one or two frets from where the lowest string frets the riff's lowest note" }, handFromTheRoot<1, 2> },
+    { { "bassRootAway3to5", K::placed, either, "a bass: the hand three to five frets from it" }, handFromTheRoot<3, 5> },
+    { { "bassRootAway6up", K::placed, either, "a bass: the hand six frets or more from it" }, handFromTheRoot<6, highestFret> },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -507,6 +523,7 @@ bool alike (double a, double b)
 bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
 {
     return a.struckCount == b.struckCount && a.neededHand == b.neededHand && a.bassFret == b.bassFret &&
+           a.rootFret == b.rootFret &&
            alike (a.openNotes, b.openNotes) && alike (a.lines, b.lines) && alike (a.powerChords, b.powerChords) &&
            alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast);
 }
@@ -529,6 +546,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
             data->shiftCosts[timeClass][(size_t)frets] =
                 weighted (weights, kindIndices (K::shift), { info, nothing, 1 + frets, 1 });
     }
+    const bool bass = playsAsBass (tuning);
     const int topString = tuning.size() > 0 ? *std::max_element (tuning.begin(), tuning.end()) : 0;
     const int lowestString = tuning.size() > 0 ? *std::min_element (tuning.begin(), tuning.end()) : 0;
     int secondString = std::numeric_limits<int>::max();
@@ -574,6 +592,9 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         if (tuning.size() >= 2 && lowest < secondString && fretOf (lowest, lowestString) >= 1)
             info.bassFret = fretOf (lowest, lowestString);
         info.struckCount = (int)column.struck.size();
+        info.bass = bass;
+        if (bass && fretOf (lowest, lowestString) >= 1)
+            info.rootFret = fretOf (lowest, lowestString);
         // The hand has until this onset from the last one: the note before, and any rest after it.
         if (i > 0)
             info.timeForShift = column.time - columns[i - 1].time;
@@ -661,9 +682,16 @@ FeatureVector LinearFingeringCosts::featuresOf (const FingeringPath& path) const
     return sum;
 }
 
+const WeightTable& weightTableFor (const Tuning& tuning)
+{
+    return playsAsBass (tuning) ? bassWeightTable() : guitarWeightTable();
+}
+
 FingeringPath fingerAsLearned (const std::vector<FingeringColumn>& columns, const Tuning& tuning)
 {
-    static const FeatureVector weights = weightsOf (guitarWeightTable());
+    static const FeatureVector guitar = weightsOf (guitarWeightTable());
+    static const FeatureVector bass = weightsOf (bassWeightTable());
+    const FeatureVector& weights = &weightTableFor (tuning) == &bassWeightTable() ? bass : guitar;
     return fingerPart (columns, tuning, LinearFingeringCosts (columns, tuning, weights));
 }
 

@@ -3,7 +3,7 @@
 // What a guitarist weighs when fingering a part, as named features of the
 // fingering's lattice (core/Fingering.h), and a cost model that sums them with
 // learned weights. The weights come from human tab: bench/fit fits them and
-// writes core/FingeringWeightsGuitar.cpp. Plain C++17, no JUCE.
+// writes core/FingeringWeightsGuitar.cpp and core/FingeringWeightsBass.cpp. Plain C++17, no JUCE.
 
 #include "core/Fingering.h"
 
@@ -27,7 +27,7 @@ enum class FeatureKind
 };
 
 /** The features, in a fixed order; see featureNames(). */
-inline constexpr std::size_t featureCount = 54;
+inline constexpr std::size_t featureCount = 57;
 
 using FeatureVector = std::array<double, featureCount>;
 
@@ -58,6 +58,13 @@ struct WeightTable
 /** The weights fitted to six-string guitar tab (core/FingeringWeightsGuitar.cpp). */
 const WeightTable& guitarWeightTable();
 
+/** The weights fitted to bass tab of four and five strings (core/FingeringWeightsBass.cpp). */
+const WeightTable& bassWeightTable();
+
+/** The table that fingers music on open strings tuned so: the bass's where a bass plays them
+    (playsAsBass, core/Instruments.h), the guitar's on every other instrument. */
+const WeightTable& weightTableFor (const Tuning& tuning);
+
 /** A table's weights in feature order; features it does not name weigh nothing. */
 FeatureVector weightsOf (const WeightTable& table);
 
@@ -86,7 +93,7 @@ private:
     std::unique_ptr<Data> data;
 };
 
-/** The fingering with the fitted guitar weights. */
+/** The fingering with the fitted weights of the instrument the tuning tells (weightTableFor). */
 FingeringPath fingerAsLearned (const std::vector<FingeringColumn>& columns, const Tuning& tuning);
 
 } // namespace fretlumen

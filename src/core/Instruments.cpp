@@ -1,5 +1,7 @@
 #include "core/Instruments.h"
 
+#include <algorithm>
+
 namespace fretlumen
 {
 
@@ -89,6 +91,12 @@ const NamedTuning* tuningNamed (Instrument instrument, std::string_view command)
         if (command == named.command)
             return &named;
     return nullptr;
+}
+
+bool playsAsBass (const Tuning& openStrings)
+{
+    constexpr int lowestGuitarTop = 55; // G3
+    return openStrings.size() > 0 && *std::max_element (openStrings.begin(), openStrings.end()) < lowestGuitarTop;
 }
 
 } // namespace fretlumen

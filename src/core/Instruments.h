@@ -68,6 +68,13 @@ int tuningIndex (Instrument instrument, const Tuning& tuning);
 /** The instrument's tuning of that command-line name ("dropD"), or null. */
 const NamedTuning* tuningNamed (Instrument instrument, std::string_view command);
 
+/** Whether open strings tuned so are played as a bass is: one note at a time, in position. Told
+    by the range, since the tab program and the string channels may know only the tuning: a
+    bass's highest string (G2 on four or five strings, C3 on six, even capoed, up to the eleventh
+    fret on four or five strings) lies under G3, and a guitar's (E4, B3 on a baritone, A#3 tuned down a tritone)
+    above it; the number of strings does not tell, since an 8-string guitar reaches down to E1. */
+bool playsAsBass (const Tuning& openStrings);
+
 //==============================================================================
 /** A capo clamps every string at a fret from 0 (none) to maxCapo. */
 inline constexpr int maxCapo = 12;
