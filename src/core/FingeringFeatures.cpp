@@ -267,9 +267,9 @@ template <int nearest, int farthest, int timeClass> double shiftOf (const Spot& 
 // A bassist's features: nothing on other instruments, whose table does not weigh them.
 template <int nearest, int farthest> double handFromTheRoot (const Spot& s)
 {
-    if (!s.column.bass || s.column.rootFret < 0 || !placed (s.hand))
+    if (!s.column.bass || s.column.rootFret < 0)
         return 0.0;
-    const int frets = std::abs (s.hand - s.column.rootFret);
+    const int frets = std::abs ((placed (s.hand) ? s.hand : 1) - s.column.rootFret);
     return frets >= nearest && frets <= farthest ? 1.0 : 0.0;
 }
 

@@ -1,4 +1,5 @@
 #include "core/Arranger.h"
+#include "core/FingeringFeatures.h"
 #include "core/Instruments.h"
 
 #include <gtest/gtest.h>
@@ -153,10 +154,38 @@ TEST (NaturalFingeringOnOtherInstruments, aBassLineIsPlayedInPositionWithItsOpen
     EXPECT_EQ (naturally (line ({ 28, 31, 33, 35, 38, 40, 38, 35 }), bass),
                (Tabs{ "0  x  x  x", "3  x  x  x", "x  0  x  x", "x  2  x  x", "x  x  0  x", "x  x  2  x", "x  x  0  x",
                       "x  2  x  x" }));
-    // A root-fifth-octave line on A: the open A and the fifth and octave a string up or two.
+    // A root-fifth-octave line on A: the open A and the fifth and octave a string up or two; the
+    // closing G fretted under the little finger, as bass tab writes it, rather than the open G.
     EXPECT_EQ (naturally (line ({ 33, 40, 45, 40, 33, 40, 45, 43 }), bass),
                (Tabs{ "x  0  x  x", "x  x  2  x", "x  x  x  2", "x  x  2  x", "x  0  x  x", "x  x  2  x", "x  x  x  2",
-                      "x  x  x  0" }));
+                      "x  x  5  x" }));
+}
+
+TEST (NaturalFingeringOnOtherInstruments, basslinesAreFingeredWithTheBassTableWhateverTellsTheInstrument)
+{
+    struct Case
+    {
+        const char* what;
+        Tuning tuning;
+        bool bass;
+    };
+    const Case cases[]{
+        { "bass", standardOf (Instrument::bass), true },
+        { "5-string bass", standardOf (Instrument::bass5), true },
+        { "bass, drop D", { 26, 33, 38, 43 }, true },
+        { "6-string bass", { 23, 28, 33, 38, 43, 48 }, true },
+        { "bass, capo 7", capoed (standardOf (Instrument::bass), 7), true },
+        { "guitar", standard, false },
+        { "8-string guitar, drop E: down to E1", { 28, 35, 40, 45, 50, 55, 59, 64 }, false },
+        { "7-string guitar tuned down a tritone", { 29, 34, 39, 44, 49, 53, 58 }, false },
+        { "baritone", standardOf (Instrument::baritone), false },
+        { "ukulele", standardOf (Instrument::ukulele), false },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ (playsAsBass (c.tuning), c.bass) << c.what;
+        EXPECT_EQ (&weightTableFor (c.tuning), c.bass ? &bassWeightTable() : &guitarWeightTable()) << c.what;
+    }
 }
 
 TEST (NaturalFingeringOnOtherInstruments, aSevenStringRiffChugsOnTheOpenLowStringWithPowerChordsAboveIt)
