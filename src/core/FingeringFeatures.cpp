@@ -13,6 +13,7 @@ namespace
 {
 // Notes that ring this long or longer ring on: a beat at 150 beats a minute.
 constexpr double ringingSeconds = 0.4;
+constexpr int firstPositionTop = 4; // a hand from this fret up has left the first position
 
 // The time there is for a shift: under this a run goes on in position; from the second on there
 // is time to move, as after a long note or a rest.
@@ -49,6 +50,7 @@ struct ColumnInfo
     int bassFret = -1;      // where the lowest string plays a note around that only it has
     bool bass = false;      // the strings are a bass's (playsAsBass)
     int rootFret = -1;      // a bass: where the lowest string frets the lowest note around
+    bool openRoot = false;  // a bass: the lowest note around is an open string's
 };
 
 /** What the features read off one voicing of a column. */
@@ -273,6 +275,18 @@ template <int nearest, int farthest> double handFromTheRoot (const Spot& s)
     return frets >= nearest && frets <= farthest ? 1.0 : 0.0;
 }
 
+// A bass riff rooted on an open string: whether the hand stays home in the first position, and the
+// open strings sound.
+double handUpOverAnOpenRoot (const Spot& s)
+{
+    return s.column.openRoot && placed (s.hand) && s.hand >= firstPositionTop ? 1.0 : 0.0;
+}
+
+double openOverAnOpenRoot (const Spot& s)
+{
+    return s.column.openRoot ? opens (s) : 0.0;
+}
+
 double one (const Spot&)
 {
     return 1.0;
@@ -340,6 +354,8 @@ const Feature features[]{
     { { "bassRootAway1to2", K::placed, either, "a bass: the hand one or two frets from where the lowest string frets the riff's lowest note" }, handFromTheRoot<1, 2> },
     { { "bassRootAway3to5", K::placed, either, "a bass: the hand three to five frets from it" }, handFromTheRoot<3, 5> },
     { { "bassRootAway6up", K::placed, either, "a bass: the hand six frets or more from it" }, handFromTheRoot<6, highestFret> },
+    { { "bassOpenRootHandUp", K::placed, either, "a bass: the hand above the first position where the riff's lowest note is an open string" }, handUpOverAnOpenRoot },
+    { { "bassOpenRootOpen", K::placed, either, "a bass: an open string struck by choice where the riff's lowest note is an open string" }, openOverAnOpenRoot },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -523,7 +539,7 @@ bool alike (double a, double b)
 bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
 {
     return a.struckCount == b.struckCount && a.neededHand == b.neededHand && a.bassFret == b.bassFret &&
-           a.rootFret == b.rootFret &&
+           a.rootFret == b.rootFret && a.openRoot == b.openRoot &&
            alike (a.openNotes, b.openNotes) && alike (a.lines, b.lines) && alike (a.powerChords, b.powerChords) &&
            alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast);
 }
@@ -595,6 +611,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         info.bass = bass;
         if (bass && fretOf (lowest, lowestString) >= 1)
             info.rootFret = fretOf (lowest, lowestString);
+        info.openRoot = bass && std::find (tuning.begin(), tuning.end(), lowest) != tuning.end();
         // The hand has until this onset from the last one: the note before, and any rest after it.
         if (i > 0)
             info.timeForShift = column.time - columns[i - 1].time;
