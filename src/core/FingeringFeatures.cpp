@@ -51,6 +51,7 @@ struct ColumnInfo
     bool bass = false;      // the strings are a bass's (playsAsBass)
     int rootFret = -1;      // a bass: where the lowest string frets the lowest note around
     bool openRoot = false;  // a bass: the lowest note around is an open string's
+    double openKey = 0;     // a bass: the share of the notes around named as an open string is, any octave
 };
 
 /** What the features read off one voicing of a column. */
@@ -65,6 +66,7 @@ struct VoicingInfo
     int bassStrings = 1;                        // the last such count of the strings chords are rooted on
     int span = 0;                               // highest minus lowest fretted fret
     double fretSum = 0;                         // the struck notes' frets
+    double stringHeight = 0;                    // the struck notes' strings, 0 the lowest to 1 the highest
     int notLowest = 0;                          // struck notes played higher up than the lowest fret that has them
 };
 
@@ -287,6 +289,23 @@ double openOverAnOpenRoot (const Spot& s)
     return s.column.openRoot ? opens (s) : 0.0;
 }
 
+// A bassist keeps to the thick strings, whose tone carries a line.
+double stringHeight (const Spot& s)
+{
+    return s.column.bass ? s.voicing.stringHeight : 0.0;
+}
+
+// A bass riff in a key of the open strings, whose notes they sound in any octave.
+double openInAnOpenKey (const Spot& s)
+{
+    return opens (s) * s.column.openKey;
+}
+
+double handUpInAnOpenKey (const Spot& s)
+{
+    return placed (s.hand) && s.hand >= firstPositionTop ? s.column.openKey : 0.0;
+}
+
 double one (const Spot&)
 {
     return 1.0;
@@ -356,6 +375,9 @@ const Feature features[]{
     { { "bassRootAway6up", K::placed, either, "a bass: the hand six frets or more from it" }, handFromTheRoot<6, highestFret> },
     { { "bassOpenRootHandUp", K::placed, either, "a bass: the hand above the first position where the riff's lowest note is an open string" }, handUpOverAnOpenRoot },
     { { "bassOpenRootOpen", K::placed, either, "a bass: an open string struck by choice where the riff's lowest note is an open string" }, openOverAnOpenRoot },
+    { { "bassOpenKeyOpen", K::placed, either, "a bass: an open string struck by choice where the notes around are named as open strings are" }, openInAnOpenKey },
+    { { "bassOpenKeyHandUp", K::placed, either, "a bass: the hand above the first position where the notes around are named as open strings are" }, handUpInAnOpenKey },
+    { { "bassStringHeight", K::voicing, either, "a bass: how far up the strings the struck notes lie, 0 the lowest to 1 the highest" }, stringHeight },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -454,6 +476,8 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
         lastStruck = (int)s;
         ++struckStrings;
         v.fretSum += fret;
+        if (tuning.size() >= 2)
+            v.stringHeight += (double)pitchRank ((int)s, tuning) / (double)(tuning.size() - 1);
         for (size_t other = 0; other < tuning.size(); ++other)
             if (const int lower = fretOf (note, tuning[other]); lower >= 0 && lower < fret)
             {
@@ -539,7 +563,7 @@ bool alike (double a, double b)
 bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
 {
     return a.struckCount == b.struckCount && a.neededHand == b.neededHand && a.bassFret == b.bassFret &&
-           a.rootFret == b.rootFret && a.openRoot == b.openRoot &&
+           a.rootFret == b.rootFret && a.openRoot == b.openRoot && alike (a.openKey, b.openKey) &&
            alike (a.openNotes, b.openNotes) && alike (a.lines, b.lines) && alike (a.powerChords, b.powerChords) &&
            alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast);
 }
@@ -575,7 +599,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         ColumnInfo info;
         // The highest note struck around the column, on the top string: the hand must reach it.
         int highest = std::numeric_limits<int>::min(), lowest = std::numeric_limits<int>::max();
-        int around = 0, open = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0, pairs = 0;
+        int around = 0, open = 0, openNamed = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0, pairs = 0;
         double first = column.time, last = column.time;
         for (size_t j = i >= musicAround ? i - musicAround : 0; j < columns.size() && j <= i + musicAround; ++j)
             if (std::abs (columns[j].time - column.time) <= musicAroundSeconds && !columns[j].struck.empty())
@@ -594,6 +618,10 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 {
                     ++around;
                     open += std::find (tuning.begin(), tuning.end(), note) != tuning.end() ? 1 : 0;
+                    openNamed += std::any_of (tuning.begin(), tuning.end(), [note] (int string)
+                                              { return (note - string) % semitonesPerOctave == 0; })
+                                     ? 1
+                                     : 0;
                 }
             }
         info.neededHand = std::max (1, highest - topString - fingersSpan);
@@ -611,6 +639,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         info.bass = bass;
         if (bass && fretOf (lowest, lowestString) >= 1)
             info.rootFret = fretOf (lowest, lowestString);
+        info.openKey = bass && around > 0 ? (double)openNamed / around : 0.0;
         info.openRoot = bass && std::find (tuning.begin(), tuning.end(), lowest) != tuning.end();
         // The hand has until this onset from the last one: the note before, and any rest after it.
         if (i > 0)
