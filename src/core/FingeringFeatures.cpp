@@ -599,7 +599,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         ColumnInfo info;
         // The highest note struck around the column, on the top string: the hand must reach it.
         int highest = std::numeric_limits<int>::min(), lowest = std::numeric_limits<int>::max();
-        int around = 0, open = 0, openNamed = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0, pairs = 0;
+        int around = 0, open = 0, openNamed = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0,
+            pairs = 0;
         double first = column.time, last = column.time;
         for (size_t j = i >= musicAround ? i - musicAround : 0; j < columns.size() && j <= i + musicAround; ++j)
             if (std::abs (columns[j].time - column.time) <= musicAroundSeconds && !columns[j].struck.empty())
@@ -618,8 +619,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 {
                     ++around;
                     open += std::find (tuning.begin(), tuning.end(), note) != tuning.end() ? 1 : 0;
-                    openNamed += std::any_of (tuning.begin(), tuning.end(), [note] (int string)
-                                              { return (note - string) % semitonesPerOctave == 0; })
+                    openNamed += std::any_of (tuning.begin(), tuning.end(),
+                                              [note] (int string) { return (note - string) % semitonesPerOctave == 0; })
                                      ? 1
                                      : 0;
                 }
