@@ -26,6 +26,11 @@ constexpr int mostStrings = 8;
 constexpr size_t musicAround = 16;
 constexpr double musicAroundSeconds = 2.0;
 
+// A bass riff's root and key: read over a bar or two, so that every note of a riff repeated in it
+// sees the same root and key, and is fingered alike.
+constexpr size_t riffAround = 32;
+constexpr double riffAroundSeconds = 8.0;
+
 constexpr int fingersSpan = 3;
 
 // Heights on the neck are counted in octaves: twelve frets.
@@ -53,6 +58,13 @@ struct ColumnInfo
     bool openRoot = false;  // a bass: the lowest note around is an open string's
     double openKey = 0;     // a bass: the share of the notes around named as an open string is, any octave
 };
+
+/** The hand the features see: a bassist's hand not yet placed rests in the first position, so
+    that the open strings at the start of a part are weighed as they are later in it. */
+int handSeen (const ColumnInfo& column, int hand)
+{
+    return column.bass && hand == handUnplaced ? 1 : hand;
+}
 
 /** What the features read off one voicing of a column. */
 struct VoicingInfo
@@ -625,6 +637,13 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                                      : 0;
                 }
             }
+        int riffLowest = std::numeric_limits<int>::max(), riffNotes = 0;
+        for (size_t j = i >= riffAround ? i - riffAround : 0; bass && j < columns.size() && j <= i + riffAround; ++j)
+            if (std::abs (columns[j].time - column.time) <= riffAroundSeconds && !columns[j].struck.empty())
+            {
+                riffLowest = std::min (riffLowest, columns[j].struck.front());
+                riffNotes += (int)columns[j].struck.size();
+            }
         info.neededHand = std::max (1, highest - topString - fingersSpan);
         info.openNotes = around > 0 ? (double)open / around : 0.0;
         const double textured = std::max (columnsAround, 1);
@@ -638,10 +657,10 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
             info.bassFret = fretOf (lowest, lowestString);
         info.struckCount = (int)column.struck.size();
         info.bass = bass;
-        if (bass && fretOf (lowest, lowestString) >= 1)
-            info.rootFret = fretOf (lowest, lowestString);
+        if (bass && riffNotes > 0 && fretOf (riffLowest, lowestString) >= 1)
+            info.rootFret = fretOf (riffLowest, lowestString);
         info.openKey = bass && around > 0 ? (double)openNamed / around : 0.0;
-        info.openRoot = bass && std::find (tuning.begin(), tuning.end(), lowest) != tuning.end();
+        info.openRoot = riffNotes > 0 && std::find (tuning.begin(), tuning.end(), riffLowest) != tuning.end();
         // The hand has until this onset from the last one: the note before, and any rest after it.
         if (i > 0)
             info.timeForShift = column.time - columns[i - 1].time;
@@ -689,7 +708,8 @@ double LinearFingeringCosts::place (size_t column, size_t voicing, int hand) con
     {
         const size_t at = d.voicingsAt[like] + voicing;
         d.cached[slot] =
-            d.ownCosts[at] + weighted (weights, kindIndices (K::placed), { d.columns[like], d.voicings[at], hand });
+            d.ownCosts[at] + weighted (weights, kindIndices (K::placed),
+                                        { d.columns[like], d.voicings[at], handSeen (d.columns[like], hand) });
         d.cachedStamp[slot] = d.stamp;
     }
     return d.cached[slot];
@@ -717,7 +737,7 @@ FeatureVector LinearFingeringCosts::featuresOf (const FingeringPath& path) const
         const size_t at = data->voicingsAt[i] + path.voicings[i];
         const Spot spot{ data->columns[i], data->voicings[at], path.hands[i] };
         addFeatures (sum, kindIndices (K::voicing), spot);
-        addFeatures (sum, kindIndices (K::placed), spot);
+        addFeatures (sum, kindIndices (K::placed), { spot.column, spot.voicing, handSeen (spot.column, spot.hand) });
         if (i == 0)
             continue;
         if (path.hands[i] != path.hands[i - 1] && placed (path.hands[i - 1]))
