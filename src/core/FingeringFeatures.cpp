@@ -709,7 +709,7 @@ double LinearFingeringCosts::place (size_t column, size_t voicing, int hand) con
         const size_t at = d.voicingsAt[like] + voicing;
         d.cached[slot] =
             d.ownCosts[at] + weighted (weights, kindIndices (K::placed),
-                                        { d.columns[like], d.voicings[at], handSeen (d.columns[like], hand) });
+                                       { d.columns[like], d.voicings[at], handSeen (d.columns[like], hand) });
         d.cachedStamp[slot] = d.stamp;
     }
     return d.cached[slot];

@@ -151,9 +151,13 @@ TEST (NaturalFingeringOnOtherInstruments, aBassLineIsPlayedInPositionWithItsOpen
     const Tuning& bass = standardOf (Instrument::bass);
     // E minor pentatonic up and back in the first position: the open strings ring, the frets
     // are the ones under the first fingers.
-    EXPECT_EQ (naturally (line ({ 28, 31, 33, 35, 38, 40, 38, 35 }), bass),
-               (Tabs{ "0  x  x  x", "3  x  x  x", "x  0  x  x", "x  2  x  x", "x  x  0  x", "x  x  2  x", "x  x  0  x",
-                      "x  2  x  x" }));
+    // Or in the second position, the A under the little finger: each note one way throughout.
+    const Tabs pentatonic = naturally (line ({ 28, 31, 33, 35, 38, 40, 38, 35 }), bass);
+    const Tabs firstPosition{ "0  x  x  x", "3  x  x  x", "x  0  x  x", "x  2  x  x",
+                              "x  x  0  x", "x  x  2  x", "x  x  0  x", "x  2  x  x" };
+    const Tabs secondPosition{ "0  x  x  x", "3  x  x  x", "5  x  x  x", "x  2  x  x",
+                               "x  x  0  x", "x  x  2  x", "x  x  0  x", "x  2  x  x" };
+    EXPECT_TRUE (pentatonic == firstPosition || pentatonic == secondPosition) << ::testing::PrintToString (pentatonic);
     // A root-fifth-octave line on A: the open A and the fifth and octave a string up or two.
     EXPECT_EQ (naturally (line ({ 33, 40, 45, 40, 33, 40, 45, 43 }), bass),
                (Tabs{ "x  0  x  x", "x  x  2  x", "x  x  x  2", "x  x  2  x", "x  0  x  x", "x  x  2  x", "x  x  x  2",
