@@ -9,8 +9,6 @@ HeldStrings heldStringsOf (const Shape& shape, const Notes& held, const Tuning& 
     const HeldStrings notPlayed = (1u << bitsPerString) - 1;
     static_assert (maxStrings <= 15);
     HeldStrings code = 0;
-    if (held.empty())
-        return code;
     for (const int note : held)
     {
         const int string = stringOf (shape, note, tuning);

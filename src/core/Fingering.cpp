@@ -152,7 +152,6 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
     std::vector<State> states;
     std::vector<size_t> first (n + 1, 0);
     std::vector<HandRange> ranges;
-    std::vector<int> notesBefore, notesNow;
     std::vector<int> hands; // the hand positions reached in the column before
     std::vector<Group> groups (1);
     size_t groupsInUse = 1;
@@ -172,14 +171,12 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
             ranges.clear();
             for (const Shape& shape : voicings)
                 ranges.push_back (handRange (shape));
-            pitchesOf (voicings.front(), tuning, notesNow);
         }
 
         // A chord played again, or moved as a whole, is expected in the same form: on the same
         // strings, every fret moved alike. Open strings move too, as a barre.
         int by = 0;
-        const bool formCounts =
-            i > 0 && (repeated || movedBy (notesBefore, notesNow, by)) && (by == 0 || notesNow.size() >= 2);
+        const bool formCounts = formMatters (columns, i, tuning, by);
         const size_t countBefore = i > 0 ? columns[i - 1].voicings->size() : 0;
         sameForm.assign (countBefore, voicings.size());
         if (repeated)
@@ -321,7 +318,6 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
         std::sort (hands.begin(), hands.end());
         hands.erase (std::unique (hands.begin(), hands.end()), hands.end());
 
-        notesBefore = notesNow;
     }
 
     // The cheapest end, the better-ranked voicing on ties; then back to the start.

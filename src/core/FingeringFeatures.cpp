@@ -758,7 +758,7 @@ FingeringPath fingerAsLearned (const std::vector<FingeringColumn>& columns, cons
 {
     static const FeatureVector guitar = weightsOf (guitarWeightTable());
     static const FeatureVector bass = weightsOf (bassWeightTable());
-    const FeatureVector& weights = &weightTableFor (tuning) == &bassWeightTable() ? bass : guitar;
+    const FeatureVector& weights = playsAsBass (tuning) ? bass : guitar;
     return fingerPart (columns, tuning, LinearFingeringCosts (columns, tuning, weights));
 }
 
