@@ -211,9 +211,7 @@ const Option optionTable[]{
           if (!options.instrument)
               return "unknown instrument '" + value +
                      "': use guitar, guitar7, guitar8, baritone, bass, bass5 or ukulele";
-          if (std::string error = tuningError (options); !error.empty())
-              return error;
-          return stringChannelsError (options);
+          return {};
       } },
     { { "--tuning", nullptr },
       true,
@@ -225,7 +223,7 @@ const Option optionTable[]{
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
           options.tuningText = value;
-          return tuningError (options);
+          return {};
       } },
     { { "--capo", nullptr },
       true,
@@ -286,9 +284,8 @@ const Option optionTable[]{
       "                part; other channels are arranged\n",
       [] (Options& options, const std::string& value, const std::string&) -> std::string
       {
-          // Checked against the tuning given so far, and again once every option is read.
           options.stringChannels = value;
-          return stringChannelsError (options);
+          return {};
       } },
     { { "--format", nullptr },
       true,
@@ -417,6 +414,10 @@ Parsed parse (const std::vector<std::string>& args)
             options.input = arg;
     }
 
+    // The instrument, its tuning and the string channels depend on each other, so they are read
+    // once every option is in: the order they are given in does not matter.
+    if (parsed.error.empty())
+        parsed.error = tuningError (options);
     if (parsed.error.empty())
         parsed.error = stringChannelsError (options);
     if (parsed.error.empty() && !options.help && !options.version && options.input.empty())

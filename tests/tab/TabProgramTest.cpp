@@ -210,6 +210,8 @@ TEST (TabProgram, writesForTheInstrumentNamedWithAnyOfItsTuningsOrAsManyNotes)
         { { "--tuning", "dropD", "--instrument", "bass" }, "{\"version\":2,\"tuning\":[26,33,38,43],\"instrument\"" },
         { { "--instrument", "guitar7", "--tuning", "dropA" }, "{\"version\":2,\"tuning\":[33,40,45,50,55,59,64]," },
         { { "--instrument", "ukulele", "--tuning", "lowG" }, "{\"version\":2,\"tuning\":[55,60,64,69]," },
+        { { "--tuning", "lowG", "--instrument", "ukulele" }, "{\"version\":2,\"tuning\":[55,60,64,69]," },
+        { { "--string-channels", "12", "--instrument", "bass" }, "{\"version\":2,\"tuning\":[28,33,38,43]," },
         { { "--tuning", "23,28,33,38,43" }, "{\"version\":2,\"tuning\":[23,28,33,38,43],\"fingering\"" },
         { { "--instrument", "guitar" }, "{\"version\":2,\"tuning\":[40,45,50,55,59,64],\"fingering\"" },
     };
