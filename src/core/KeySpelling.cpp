@@ -11,7 +11,6 @@ namespace fretlumen
 namespace
 {
 constexpr int lettersPerOctave = 7;
-constexpr int mostAccidentals = 7;
 
 // The natural letters along the line of fifths: position -1 is F, 0 is C, 5 is B; seven positions
 // further is the same letter one sharp higher.

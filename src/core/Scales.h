@@ -24,6 +24,9 @@ struct Key
     bool operator!= (const Key& o) const { return !(*this == o); }
 };
 
+/** The most sharps or flats a key signature has. */
+inline constexpr int mostAccidentals = 7;
+
 /** The usual signature of the major key on a tonic (any integer, read as its pitch class): the
     one with fewer accidentals, and F# rather than Gb. */
 Key majorKey (int tonic);

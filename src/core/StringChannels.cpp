@@ -7,7 +7,6 @@ namespace fretlumen::strings
 
 namespace
 {
-const char* const half = "\xc2\xbd";    // ½
 const char* const minus = "\xe2\x88\x92"; // − (U+2212)
 } // namespace
 
@@ -26,7 +25,7 @@ std::string frets (int quarterTones)
     const int whole = size / quarterTonesPerSemitone;
     const bool halved = size % quarterTonesPerSemitone != 0;
     return std::string (quarterTones < 0 ? "-" : "") + (whole > 0 || !halved ? std::to_string (whole) : "") +
-           (halved ? half : "");
+           (halved ? halfFret : "");
 }
 
 std::string bendLabel (double semitones)

@@ -13,6 +13,9 @@
 namespace fretlumen::strings
 {
 
+/** How a bend writes half a fret (a quarter tone): "½". */
+inline constexpr const char* halfFret = "\xc2\xbd";
+
 inline constexpr int off = 0;       // no string channels: every channel is keyboard input
 inline constexpr int firstBase = 1; // channels 1-6
 inline constexpr int lastBase = 11; // channels 11-16

@@ -1,5 +1,7 @@
 #include "notation/TabText.h"
 
+#include "core/StringChannels.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -23,7 +25,7 @@ constexpr size_t nameGap = 2;
 
 // A bend's half fret ("½", two bytes of UTF-8) takes one column: the layout counts it as this
 // one byte, which the written systems turn back into the half.
-const std::string halfFret = "\xc2\xbd";
+const std::string halfFret = strings::halfFret;
 constexpr char halfColumn = '\x01';
 
 /** A string's token laid out one byte a column. */

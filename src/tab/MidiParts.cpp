@@ -28,7 +28,6 @@ constexpr int largestDenominatorPower = 6;
 
 // A key signature: sharps (positive) or flats (negative), at most seven, then 0 major or 1 minor.
 constexpr int keySignatureBytes = 2;
-constexpr int mostAccidentals = 7;
 
 // Files this large are not music; JUCE itself stops at 200 MB after reading them whole.
 constexpr juce::int64 largestFile = 64 * 1024 * 1024;
