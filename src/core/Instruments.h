@@ -90,6 +90,12 @@ constexpr int highestFretAbove (int capo)
     return highestFret - capo;
 }
 
+/** The fret, counted from the capo, is one the neck has: from the capo's own (0) up. */
+constexpr bool isFretAbove (int capo, int fret)
+{
+    return fret >= 0 && fret <= highestFretAbove (capo);
+}
+
 /** The open strings as they sound with the capo on: everything that places notes works on
     this tuning, so that its frets are counted from the capo as tab writes them (capo 2, a D
     shape is x x 0 2 3 2), and no voicing reaches below the capo. */

@@ -134,6 +134,21 @@ std::vector<std::string> chords (const std::vector<int>& notes, const Scale& sca
     return spelledChords (notes, [&scale] (int pc) { return spelling (pc, scale); });
 }
 
+std::string pitchName (int note, const std::optional<Scale>& scale, bool flats)
+{
+    return scale ? pitchName (note, *scale) : pitchName (note, flats);
+}
+
+std::string noteName (int note, int middleC, const std::optional<Scale>& scale, bool flats)
+{
+    return scale ? noteName (note, middleC, *scale) : noteName (note, middleC, flats);
+}
+
+std::vector<std::string> chords (const std::vector<int>& notes, const std::optional<Scale>& scale, bool flats)
+{
+    return scale ? chords (notes, *scale) : chords (notes, flats);
+}
+
 std::string keyName (const Key& key)
 {
     return pitchName (tonicOf (key), key) + (key.minor ? " minor" : " major");

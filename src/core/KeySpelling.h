@@ -38,6 +38,12 @@ std::string noteName (int note, int middleC, const Scale& scale);
 std::vector<std::string> chords (const std::vector<int>& notes, const Key& key);
 std::vector<std::string> chords (const std::vector<int>& notes, const Scale& scale);
 
+/** The names as the editor spells them: in the scale of the key when one is set, else with
+    sharps or flats as `flats` says. */
+std::string pitchName (int note, const std::optional<Scale>& scale, bool flats);
+std::string noteName (int note, int middleC, const std::optional<Scale>& scale, bool flats);
+std::vector<std::string> chords (const std::vector<int>& notes, const std::optional<Scale>& scale, bool flats);
+
 /** The key's name with its tonic spelt in it: "F major", "Eb minor". */
 std::string keyName (const Key& key);
 

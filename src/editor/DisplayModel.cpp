@@ -29,14 +29,13 @@ bool onTheNeckAbove (int capo, int note, const Tuning& tuning)
 {
     const auto places = positions (note, tuning);
     return std::any_of (places.begin(), places.end(),
-                        [capo] (const Position& p) { return p.fret <= highestFretAbove (capo); });
+                        [capo] (const Position& p) { return isFretAbove (capo, p.fret); });
 }
 
 /** A note's name as the settings spell it: in the key, or with sharps or flats. */
 std::string nameOf (int note, const ModelSettings& settings)
 {
-    return settings.scale ? noteName (note, settings.middleC, *settings.scale)
-                          : noteName (note, settings.middleC, settings.flats);
+    return noteName (note, settings.middleC, settings.scale, settings.flats);
 }
 
 /** The voicing frets every pinned string where it is pinned. */
@@ -87,39 +86,39 @@ void DisplayModel::readStrings (const Tuning& tuning, int capo)
     playedAt = Shape::Frets::withStrings (count);
     playedOff = false;
 
-    if (!stringMode() || !strings::isBase (lastStringBase, count))
-        return;
-
     for (int s = 0; s < count; ++s)
     {
-        const auto& voice = voices[(size_t)strings::channelOf (lastStringBase, s, count) - 1];
+        const Voice* voice = stringVoice (s, count);
 
-        if (!voice.held || voice.note < 0)
+        if (voice == nullptr || !voice->held || voice->note < 0)
             continue;
 
-        const int fret = voice.note - tuning[(size_t)s];
+        const int fret = voice->note - tuning[(size_t)s];
         playedAt[(size_t)s] = fret;
 
-        if (fret >= 0 && fret <= highestFretAbove (capo))
+        if (isFretAbove (capo, fret))
             stringShape.frets[(size_t)s] = fret;
         else
             playedOff = true;
     }
 }
 
+const Voice* DisplayModel::stringVoice (int s, int count) const
+{
+    if (!stringMode() || !strings::isBase (lastStringBase, count) || s < 0 || s >= count)
+        return nullptr;
+
+    return &voices[(size_t)strings::channelOf (lastStringBase, s, count) - 1];
+}
+
 DisplayModel::PlayedString DisplayModel::playedString (int s, double now) const
 {
-    const int count = (int)lastTuning.size();
+    const Voice* voice = stringVoice (s, (int)lastTuning.size());
 
-    if (!stringMode() || !strings::isBase (lastStringBase, count) || s < 0 || s >= count)
+    if (voice == nullptr || voice->note < 0)
         return {};
 
-    const auto& voice = voices[(size_t)strings::channelOf (lastStringBase, s, count) - 1];
-
-    if (voice.note < 0)
-        return {};
-
-    return { voice.note, voice.note - lastTuning[(size_t)s], brightness (voice, now), voice.bend };
+    return { voice->note, voice->note - lastTuning[(size_t)s], brightness (*voice, now), voice->bend };
 }
 
 bool DisplayModel::stringsFading (double now) const
@@ -233,11 +232,10 @@ bool DisplayModel::rebuild (const ModelSettings& settings, double now, bool forc
 void DisplayModel::followBends (double now)
 {
     const int count = (int)lastTuning.size();
-    const bool on = stringMode() && strings::isBase (lastStringBase, count);
 
     for (int s = 0; s < count; ++s)
     {
-        const Voice* voice = on ? &voices[(size_t)strings::channelOf (lastStringBase, s, count) - 1] : nullptr;
+        const Voice* voice = stringVoice (s, count);
         const bool sounds = voice != nullptr && voice->held;
         played.bend (now, s, sounds ? voice->note : -1, sounds ? voice->bend : 0.0, lastTuning);
     }
@@ -340,7 +338,7 @@ void DisplayModel::showChoice (const std::vector<int>& notes, const ModelSetting
 
         for (const int note : notes)
             for (const auto& p : positions (note, settings.tuning))
-                if (p.fret <= highestFretAbove (settings.capo))
+                if (isFretAbove (settings.capo, p.fret))
                     drawn.push_back (p);
     }
     else
@@ -353,7 +351,7 @@ void DisplayModel::showChoice (const std::vector<int>& notes, const ModelSetting
 
 void DisplayModel::nameChord (const std::vector<int>& notes, const ModelSettings& settings)
 {
-    const auto names = settings.scale ? chords (notes, *settings.scale) : chords (notes, settings.flats);
+    const auto names = chords (notes, settings.scale, settings.flats);
     const auto readings = chordReadings (notes);
     reading.reset();
 

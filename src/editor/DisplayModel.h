@@ -166,6 +166,9 @@ private:
     bool heldChanged (const Snapshot& notes, const std::vector<int>& last) const;
     /** The notes that are keyboard input. */
     const Snapshot& keys() const { return stringMode() ? keyboard : snapshot; }
+    /** The voice of string s (of count) on its string channel; null while the string channels
+        are off or are not a block of that many. */
+    const Voice* stringVoice (int s, int count) const;
     void readStrings (const Tuning& tuning, int capo);
     /** Tells the tab what each string channel sounds and how far it is bent, at now. */
     void followBends (double now);

@@ -97,15 +97,13 @@ struct PaintFrame
     /** A note's name and octave, spelt in the key when one is set, else as Sharps/Flats says. */
     juce::String noteName (int note) const
     {
-        return juce::String (settings.scale ? fretlumen::noteName (note, settings.middleC, *settings.scale)
-                                            : fretlumen::noteName (note, settings.middleC, settings.flats));
+        return juce::String (fretlumen::noteName (note, settings.middleC, settings.scale, settings.flats));
     }
 
     /** A pitch class's name, spelt as noteName spells it. */
     juce::String pitchName (int note) const
     {
-        return juce::String (settings.scale ? fretlumen::pitchName (note, *settings.scale)
-                                            : fretlumen::pitchName (note, settings.flats));
+        return juce::String (fretlumen::pitchName (note, settings.scale, settings.flats));
     }
 
     /** The neck's strings: as many as the tuning has. */

@@ -259,10 +259,6 @@ void Neck::markerAt (const PaintFrame& f, float x, int string, const juce::Strin
                      bool outsideScale) const
 {
     const auto& view = f.settings.view;
-
-    if (level <= 0.0f || design::outsideView (x))
-        return;
-
     auto& g = f.g;
     const float y = design::stringY (string, f.strings());
     const float r = view.markerRadius();
@@ -286,10 +282,10 @@ void Neck::markerAt (const PaintFrame& f, float x, int string, const juce::Strin
 
 namespace
 {
-/** A marker of the pass: drawn once all are known, so that markers on one spot are drawn once. */
+/** What a marker of the pass says beside its spot: drawn once all are known, so that markers
+    on one spot are drawn once. */
 struct Mark
 {
-    design::MarkerSpot spot;
     juce::String label;
     bool labelAlways = false;
     std::string bend; // the bend label of a string channel's bent note
@@ -301,14 +297,18 @@ void Neck::markers (const PaintFrame& f) const
 {
     const auto& model = f.model;
     const auto& view = f.settings.view;
-    std::vector<Mark> marks;
+    std::vector<design::MarkerSpot> spots;
+    std::vector<Mark> marks; // beside spots, one for each
 
     const auto outside = [&f] (int note) { return f.settings.scale && !inScale (note, *f.settings.scale); };
     const auto mark = [&] (float x, int string, const juce::String& label, float level, bool labelAlways = false,
                            std::string bend = {}, bool outsideScale = false)
     {
         if (level > 0.0f && !design::outsideView (x))
-            marks.push_back ({ { string, x, level }, label, labelAlways, std::move (bend), outsideScale });
+        {
+            spots.push_back ({ string, x, level });
+            marks.push_back ({ label, labelAlways, std::move (bend), outsideScale });
+        }
     };
     const auto position = [&] (Position p, float level, bool ofShape = false)
     { mark (view.noteX (p.fret), p.string, labelOf (f, p, ofShape), level, false, {}, outside (p.note)); };
@@ -326,7 +326,7 @@ void Neck::markers (const PaintFrame& f) const
                 continue;
 
             for (const auto& p : positions (n, sounding))
-                if (p.fret <= highestFretAbove (view.capo))
+                if (isFretAbove (view.capo, p.fret))
                     position (p, level);
         }
     }
@@ -348,27 +348,24 @@ void Neck::markers (const PaintFrame& f) const
             continue;
 
         // A fret off the neck is marked at the end of its string with its number.
-        if (p.fret < 0 || p.fret > highestFretAbove (view.capo))
+        if (!isFretAbove (view.capo, p.fret))
             mark (view.endOfString (p.fret), s, juce::String (p.fret), p.level, true);
         else
             mark (design::bentPlace (view, p.fret, p.bend).x, s, labelOf (f, { s, p.fret, p.note }, true), p.level,
                   false, strings::bendLabel (p.bend), outside (p.note));
     }
 
-    std::vector<design::MarkerSpot> spots;
-    for (const auto& m : marks)
-        spots.push_back (m.spot);
-
     for (const size_t i : design::drawnOnce (spots))
     {
+        const auto& spot = spots[i];
         const Mark& m = marks[i];
-        markerAt (f, m.spot.x, m.spot.string, m.label, m.spot.level, m.labelAlways, m.outsideScale);
+        markerAt (f, spot.x, spot.string, m.label, spot.level, m.labelAlways, m.outsideScale);
 
         if (!m.bend.empty())
         {
-            const auto place = design::bendLabelPlace (view, m.spot.x, design::stringY (m.spot.string, f.strings()));
+            const auto place = design::bendLabelPlace (view, spot.x, design::stringY (spot.string, f.strings()));
             text (f.g, juce::String::fromUTF8 (m.bend.c_str()), place.box.x, place.box.y, place.box.w, place.box.h, 11,
-                  amber.withAlpha (m.spot.level), place.fromRight ? centredRight : centredLeft);
+                  amber.withAlpha (spot.level), place.fromRight ? centredRight : centredLeft);
         }
     }
 }

@@ -73,7 +73,8 @@ private:
     void offViewMarks (const PaintFrame&) const;
 
     /** A marker with its label, shown with the note labels or, labelAlways, in any case; ringed
-        as outside the key's scale when outsideScale. */
+        as outside the key's scale when outsideScale. Only for a level above 0 at an x in view:
+        markers() leaves out the others. */
     void markerAt (const PaintFrame&, float x, int string, const juce::String& label, float level,
                    bool labelAlways = false, bool outsideScale = false) const;
     /** What the marker of a note says, as "Marker labels" chooses: its name, its interval, or the

@@ -242,7 +242,7 @@ juce::String NoteInput::describeNotes (bool withTab) const
 
     for (const int note : held)
     {
-        names.add (juce::String (scale ? noteName (note, middleC, *scale) : noteName (note, middleC, flats)));
+        names.add (juce::String (noteName (note, middleC, scale, flats)));
         intervals.add (spokenInterval (intervalLabel (note, held.front(), model.chord(), scale)));
     }
 
