@@ -8,6 +8,12 @@
 namespace fretlumen
 {
 
+/** A bar's length in quarter notes in a time signature (7/8 as 7 and 8), 0 without one. */
+constexpr double barLength (int numerator, int denominator)
+{
+    return numerator > 0 && denominator > 0 ? numerator * 4.0 / denominator : 0.0;
+}
+
 /** Where an event fell on the host's timeline: the record every change of a note or of a
     string's voice carries to the editor. It is what the host said at the start of the block
     the event came in, moved on by the event's place in the block. */
@@ -32,8 +38,15 @@ struct HostTime
     bool operator!= (const HostTime& other) const { return !(*this == other); }
 
     /** A bar's length in quarter notes, 0 without a time signature. */
-    double barLength() const;
+    double barLength() const { return fretlumen::barLength (numerator, denominator); }
 };
+
+/** The host told where it is and its transport runs: only then does an event have a place on
+    the timeline other than the block's start. */
+constexpr bool runs (const HostTime& time)
+{
+    return time.known && time.playing;
+}
 
 /** What the host's play head tells at a block's start. */
 struct HostBlock
@@ -42,6 +55,10 @@ struct HostBlock
     bool looping = false;                  // the transport jumps from loopEnd back to loopStart
     double loopStart = 0.0, loopEnd = 0.0; // quarter notes
 };
+
+/** A running transport, still before the loop's end at the block's start, reaches it `seconds`
+    on and so plays on from the loop's start. */
+bool reachesLoopEnd (const HostBlock& block, double seconds);
 
 /** Where an event `seconds` after the block's start falls: as far on as the tempo takes a
     running transport, back into the loop past its end, and in the bar of the block's metre

@@ -7,16 +7,9 @@ namespace fretlumen
 
 namespace
 {
-constexpr double secondsPerMinute = 60.0;
-
 // A block that starts this far (quarter notes) behind where the one before ended is a jump
 // back; less is the host's rounding or a tempo that changed inside the block.
 constexpr double jumpTolerance = 0.125;
-
-bool runs (const HostTime& time)
-{
-    return time.known && time.playing;
-}
 } // namespace
 
 //==============================================================================
@@ -89,14 +82,7 @@ void TakeFeed::beginBlock (const HostBlock& block, double seconds)
 
 void TakeFeed::wrapIfPast (double seconds)
 {
-    const auto& start = current.start;
-
-    // As hostTimeAt() finds it: a running transport that reaches the loop's end plays on from its start.
-    if (wrapped || !current.looping || !runs (start) || !(start.tempo > 0.0) || !(start.beat < current.loopEnd) ||
-        current.loopEnd <= current.loopStart)
-        return;
-
-    if (start.beat + seconds * start.tempo / secondsPerMinute >= current.loopEnd)
+    if (!wrapped && reachesLoopEnd (current, seconds))
     {
         halt (current.loopEnd, false);
         wrapped = true;

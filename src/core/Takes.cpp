@@ -13,22 +13,12 @@ namespace
 // doubles of a block's start and an event's offset in it may differ by.
 constexpr double samePlace = 1e-6;
 
-bool runs (const HostTime& time)
-{
-    return time.known && time.playing;
-}
-
-double barLength (int numerator, int denominator)
-{
-    return numerator * 4.0 / denominator;
-}
-
 /** The start of the bar the host says the event falls in, where that is a bar that holds it
     and began after `after`; else `fallback`. Hosts differ in how well they tell it. */
 double barStartOr (const HostTime& at, double after, double fallback)
 {
     const double bar = at.barStart;
-    const bool holds = bar <= at.beat + samePlace && at.beat < bar + barLength (at.numerator, at.denominator);
+    const bool holds = bar <= at.beat + samePlace && at.beat < bar + at.barLength();
     return at.numerator > 0 && at.denominator > 0 && holds && bar > after + samePlace ? bar : fallback;
 }
 } // namespace
@@ -105,6 +95,12 @@ void TakeRecorder::closeOpen (Take& take, double beat)
     open.clear();
 }
 
+std::vector<TakeRecorder::Open>::iterator TakeRecorder::openNote (const TakeEvent& event)
+{
+    return std::find_if (open.begin(), open.end(),
+                         [&event] (const Open& o) { return o.pitch == event.note && o.string == event.string; });
+}
+
 void TakeRecorder::add (const TakeEvent& event)
 {
     const auto& at = event.at;
@@ -129,9 +125,7 @@ void TakeRecorder::add (const TakeEvent& event)
 
     case TakeEvent::Kind::release:
     {
-        const auto found =
-            std::find_if (open.begin(), open.end(),
-                          [&event] (const Open& o) { return o.pitch == event.note && o.string == event.string; });
+        const auto found = openNote (event);
         if (found == open.end() || kept.empty())
             return;
 
@@ -164,9 +158,7 @@ void TakeRecorder::add (const TakeEvent& event)
 
     case TakeEvent::Kind::bend:
     {
-        const auto found =
-            std::find_if (open.begin(), open.end(),
-                          [&event] (const Open& o) { return o.pitch == event.note && o.string == event.string; });
+        const auto found = openNote (event);
         if (found == open.end() || kept.empty() || !runs (at))
             return;
 

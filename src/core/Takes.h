@@ -80,6 +80,9 @@ private:
         int pitch, string;
     };
 
+    /** The held note the event releases or bends: its pitch on its string; open.end() for none. */
+    std::vector<Open>::iterator openNote (const TakeEvent& event);
+
     std::deque<Take> kept;
     std::vector<Open> open; // the notes of the last take still held
     bool pressTimed = false;

@@ -15,9 +15,6 @@ namespace
 constexpr double beatsPerSecond = defaultQuartersPerMinute / 60.0; // MIDI's default tempo
 constexpr double lastNoteSeconds = 1.0; // how long the notes of the last column are taken to sound
 
-// Playing in the editor keeps no beat: its MusicXML counts sixteenth notes at the default tempo.
-constexpr int playedTicksPerQuarter = 4;
-
 bool sounds (const Column& column, int note)
 {
     return std::binary_search (column.notes.begin(), column.notes.end(), note);
@@ -35,7 +32,7 @@ PlayedPart playedPart (const std::vector<Column>& columns, const Tuning& tuning,
     PlayedPart played;
     MidiPart& part = played.part;
     Arrangement& arrangement = played.arrangement;
-    part.name = "Played in FRETLUMEN";
+    part.name = playedPartName;
     if (columns.empty())
         return played;
 
@@ -125,6 +122,7 @@ std::string playedMusicXml (const std::vector<Column>& columns, const Tuning& tu
 {
     // The columns' frets count from the capo.
     const PlayedPart played = playedPart (columns, capoed (tuning, capo), bends);
+    // Playing in the editor keeps no beat: its sixteenth notes are counted at the default tempo.
     Timing timing;
     timing.ticksPerQuarter = playedTicksPerQuarter;
     return tabMusicXml ({ ArrangedPart{ &played.part, played.arrangement } }, timing, tuning, software, Capo{ capo })

@@ -13,6 +13,11 @@
 namespace fretlumen::tab
 {
 
+/** What was played in FRETLUMEN, in the editor or as a take, is written as a part of this name,
+    its onsets and lengths on sixteenth notes: four ticks a quarter note. */
+inline constexpr const char* playedPartName = "Played in FRETLUMEN";
+inline constexpr int playedTicksPerQuarter = 4;
+
 /** A string's bend while the note a column struck on it sounds: from `time` (milliseconds, on
     the columns' clock) on, the string sounds `semitones` off its fret. */
 struct PlayedBend

@@ -7,6 +7,7 @@
 
 #include "core/Arranger.h"
 #include "core/FingerNumbers.h"
+#include "core/HostTime.h"
 #include "core/Instruments.h"
 #include "core/Scales.h"
 #include "core/StringChannels.h"
@@ -68,7 +69,7 @@ struct Meter
     int denominator = 4;
 
     /** Length of one bar in quarter notes. */
-    double barLength() const { return numerator * 4.0 / denominator; }
+    double barLength() const { return fretlumen::barLength (numerator, denominator); }
 };
 
 /** MIDI's tempo where a file gives none. */

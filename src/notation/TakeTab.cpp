@@ -1,5 +1,6 @@
 #include "notation/TakeTab.h"
 
+#include "notation/PlayedTab.h"
 #include "notation/TabJson.h"
 #include "notation/TabMusicXml.h"
 #include "notation/TabText.h"
@@ -14,11 +15,10 @@ namespace fretlumen::tab
 namespace
 {
 constexpr double secondsPerMinute = 60.0;
-const char* const partName = "Played in FRETLUMEN";
 
 double onGrid (double beat)
 {
-    return std::round (beat * takeTicksPerQuarter) / takeTicksPerQuarter;
+    return std::round (beat * playedTicksPerQuarter) / playedTicksPerQuarter;
 }
 
 /** Seconds from the song's start to the beat, by the tempos in force on the way. */
@@ -44,7 +44,7 @@ Score takeScore (const Take& take, int strings)
 {
     Score score;
     score.format = 0;
-    score.timing.ticksPerQuarter = takeTicksPerQuarter;
+    score.timing.ticksPerQuarter = playedTicksPerQuarter;
 
     for (const auto& tempo : take.tempos)
         score.timing.tempos.push_back ({ onGrid (tempo.beat), tempo.quartersPerMinute });
@@ -53,7 +53,7 @@ Score takeScore (const Take& take, int strings)
     const auto tempos = tempoMap (score.timing);
 
     MidiPart keys, strung;
-    keys.name = strung.name = partName;
+    keys.name = strung.name = playedPartName;
     strung.strings = strings;
 
     for (const auto& played : take.notes)
@@ -61,7 +61,7 @@ Score takeScore (const Take& take, int strings)
         // A note lasts at least one step of the grid; a note still held, until the take's end.
         const double start = onGrid (played.startBeat);
         const double end = std::max (onGrid (played.endBeat < 0.0 ? take.furthest : played.endBeat),
-                                     start + 1.0 / takeTicksPerQuarter);
+                                     start + 1.0 / playedTicksPerQuarter);
         PartNote note{ secondsAt (tempos, start), secondsAt (tempos, end), start, end, played.pitch, played.string };
         // The bend from the note's start on the grid, its changes where the host counted them.
         for (const auto& point : played.bend)

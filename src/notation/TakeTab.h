@@ -11,14 +11,11 @@
 namespace fretlumen::tab
 {
 
-/** A take's grid: its notes are placed on sixteenth notes of the host's beat, as playing in
-    the editor is. */
-inline constexpr int takeTicksPerQuarter = 4;
-
 /** The take as the writers take it: a part of its keyboard notes and one of its string
     channels' notes (each only when it has notes; `strings` of them), both named as played in
-    FRETLUMEN, with the beats on the take's grid and the seconds from the host's tempo; the
-    timing holds the host's tempos and metres. A note still held ends where the take got to. */
+    FRETLUMEN, with the beats on sixteenth notes of the host's beat (playedTicksPerQuarter) and
+    the seconds from the host's tempo; the timing holds the host's tempos and metres. A note
+    still held ends where the take got to. */
 Score takeScore (const Take& take, int strings = guitarStrings);
 
 /** The text tab of the take, with the host's bars; "Nothing played yet." for no notes. tuning

@@ -208,8 +208,7 @@ void FretlumenProcessor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : fallbackSampleRate;
     tracker.reset();
-    publish();
-    takeFeed.follow (tracker, tracker.hostTime);             // the audio thread is not running: one producer still
+    publishAndRecord();                                      // the audio thread is not running: one producer still
     snapshots.acknowledgeClears (snapshots.clearRequests()); // every pending clear counts as done
 }
 
@@ -241,8 +240,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const auto strings =
         fretlumen::instrumentInfo (fretlumen::instrumentAt (fretlumen::param::whole (instrumentValue->load()))).strings;
     tracker.followStrings (fretlumen::param::whole (stringsValue->load()), strings);
-    publish();
-    takeFeed.follow (tracker, tracker.hostTime);
+    publishAndRecord();
 
     const auto lastOffset = std::max (0, buffer.getNumSamples() - 1);
 
@@ -259,8 +257,7 @@ void FretlumenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         takeFeed.beforeEvent (seconds);
         tracker.hostTime = fretlumen::hostTimeAt (host, seconds);
         fretlumen::feed (tracker, event.data, event.numBytes, time);
-        publish();
-        takeFeed.follow (tracker, tracker.hostTime);
+        publishAndRecord();
 
         if (const int pressed = fretlumen::noteOnChannel (event.data, event.numBytes);
             pressed != 0 && tracker.channelFilter != 0)
@@ -289,6 +286,12 @@ void FretlumenProcessor::publish()
     // Without string channels the keyboard notes are the notes: the channel need not scan them.
     snapshots.publish (tracker.visuals, tracker.stringBase == fretlumen::strings::off ? nullptr : &tracker.keyboard,
                        tracker.voices);
+}
+
+void FretlumenProcessor::publishAndRecord()
+{
+    publish();
+    takeFeed.follow (tracker, tracker.hostTime);
 }
 
 double FretlumenProcessor::getTailLengthSeconds() const

@@ -115,6 +115,8 @@ private:
     friend struct FretlumenProcessorTestAccess; // lets unit tests look inside the snapshot channel
 
     void publish();
+    /** publish(), then tells the take feed what the tracker pressed and let go, at its host time. */
+    void publishAndRecord();
     /** Writes plain values to parameters in one gesture: each one that changes. */
     void setTogether (const std::vector<std::pair<juce::String, float>>& values);
     /** Moves what the audio thread queued for the takes into the recorder. Message thread only. */
