@@ -12,6 +12,7 @@
 #include "core/MusicTheory.h"
 #include "core/Onsets.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +52,13 @@ struct Column
     std::vector<int> startIndices;
     std::vector<int> droppedIndices;
     PerString<-1> stringIndices;
+
+    /** The column strikes the note of that index (one of startIndices), rather than holding it
+        from before. */
+    bool strikes (int index) const
+    {
+        return std::find (startIndices.begin(), startIndices.end(), index) != startIndices.end();
+    }
 };
 
 struct Arrangement

@@ -8,10 +8,6 @@ namespace fretlumen
 
 namespace
 {
-// U+266D MUSIC FLAT SIGN and U+266F MUSIC SHARP SIGN in UTF-8.
-constexpr const char* flat = "\xE2\x99\xAD";
-constexpr const char* sharp = "\xE2\x99\xAF";
-
 // The common name of each interval above the root, by semitones: a number, flattened or not.
 struct CommonLabel
 {
@@ -26,7 +22,7 @@ constexpr CommonLabel commonLabels[semitonesPerOctave]{
 std::string commonLabel (int interval)
 {
     const CommonLabel& label = commonLabels[interval];
-    return std::string (label.flattened ? flat : "") + label.number;
+    return std::string (label.flattened ? flatSign : "") + label.number;
 }
 
 // The natural interval of each degree in semitones above the tonic, as in the major scale.
@@ -44,9 +40,9 @@ std::string chordToneLabel (int semitones, const std::string& quality)
 {
     const int interval = pitchClass (semitones);
     if (interval == augmentedFifth && says (quality, "augmented"))
-        return std::string (sharp) + "5";
+        return std::string (sharpSign) + "5";
     if (interval == sixth && quality == "diminished 7")
-        return std::string (flat) + flat + "7";
+        return std::string (flatSign) + flatSign + "7";
     if (interval == second && says (quality, "9"))
         return "9";
     if (interval == fourth && says (quality, "11"))
@@ -70,7 +66,7 @@ std::string scaleDegreeLabel (int semitones, ScaleType type)
     const int alter = interval - majorDegree[step->degree];
     std::string label;
     for (int i = 0; i < std::abs (alter); ++i)
-        label += alter > 0 ? sharp : flat;
+        label += alter > 0 ? sharpSign : flatSign;
     return label + std::to_string (step->degree);
 }
 

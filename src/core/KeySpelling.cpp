@@ -156,8 +156,6 @@ std::string keyName (const Key& key)
 
 std::optional<Key> keyNamed (const std::string& name)
 {
-    static constexpr const char* sharpSign = "\xe2\x99\xaf";
-    static constexpr const char* flatSign = "\xe2\x99\xad";
     // The major key on each letter, along the line of fifths from F.
     static constexpr int majorFifthsOfLetter[lettersPerOctave]{ 0, 2, 4, -1, 1, 3, 5 }; // C D E F G A B
     constexpr int minorFromMajor = -3;                                                  // A minor: C major's

@@ -51,6 +51,11 @@ std::string pitchName (int note, bool flats);
 /** Pitch name followed directly by the octave; middleC is the octave number of MIDI note 60. */
 std::string noteName (int note, int middleC, bool flats);
 
+/** U+266F MUSIC SHARP SIGN and U+266D MUSIC FLAT SIGN in UTF-8, as the interval labels write
+    them ("♭7") and key names may ("B♭ minor"); the note names write "#" and "b". */
+inline constexpr const char* sharpSign = "\xE2\x99\xAF";
+inline constexpr const char* flatSign = "\xE2\x99\xAD";
+
 /** The written name of a spelling without its octave: the letter and one "#" or "b" per alteration. */
 std::string pitchName (const Spelling& spelt);
 

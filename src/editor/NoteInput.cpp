@@ -188,8 +188,8 @@ namespace
 juce::String spokenInterval (const std::string& label)
 {
     return juce::String::fromUTF8 (label.c_str())
-        .replace (juce::String::fromUTF8 ("\xe2\x99\xad"), "flat ")
-        .replace (juce::String::fromUTF8 ("\xe2\x99\xaf"), "sharp ");
+        .replace (juce::String::fromUTF8 (flatSign), "flat ")
+        .replace (juce::String::fromUTF8 (sharpSign), "sharp ");
 }
 
 /** The fingers string by string from the low one, "x" for a string not played, then the barres. */

@@ -88,9 +88,7 @@ PlayedPart playedPart (const std::vector<Column>& columns, const Tuning& tuning,
         for (size_t s = 0; s < bent.size() && s < column.stringIndices.size(); ++s)
         {
             const int index = column.stringIndices[s];
-            const bool struck =
-                std::find (column.startIndices.begin(), column.startIndices.end(), index) != column.startIndices.end();
-            if (bent[s].empty() || index < 0 || !struck)
+            if (bent[s].empty() || index < 0 || !column.strikes (index))
                 continue;
 
             PartNote& note = part.notes[(size_t)index];

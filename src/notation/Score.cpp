@@ -374,9 +374,7 @@ const std::vector<strings::BendPoint>* StruckBends::curve (const Column& column,
     if (!bends || string >= column.stringIndices.size())
         return nullptr;
     const int index = column.stringIndices[string];
-    const bool struck = std::find (column.startIndices.begin(), column.startIndices.end(), index) !=
-                        column.startIndices.end();
-    if (index < 0 || (size_t)index >= part.notes.size() || !struck)
+    if (index < 0 || (size_t)index >= part.notes.size() || !column.strikes (index))
         return nullptr;
     const auto& note = part.notes[(size_t)index];
     return bendsOnAString (note) ? &note.bend : nullptr;

@@ -213,14 +213,17 @@ std::string seconds (double time)
 void noteDrops (std::vector<std::string>& drops, const ArrangedPart& arranged, const Column& column,
                 const Column* previous, long long bar)
 {
-    const auto has = [] (const std::vector<int>& indices, int index)
-    { return std::find (indices.begin(), indices.end(), index) != indices.end(); };
+    const auto droppedBefore = [previous] (int index)
+    {
+        const auto& dropped = previous->droppedIndices;
+        return std::find (dropped.begin(), dropped.end(), index) != dropped.end();
+    };
     std::vector<int> newlyDropped, cutShort;
     for (size_t k = 0; k < column.dropped.size(); ++k)
     {
         const int index = column.droppedIndices[k];
-        const bool struck = has (column.startIndices, index);
-        const bool wasDropped = previous != nullptr && has (previous->droppedIndices, index);
+        const bool struck = column.strikes (index);
+        const bool wasDropped = previous != nullptr && droppedBefore (index);
         if (struck || !wasDropped)
             newlyDropped.push_back (column.dropped[k]);
         if (!struck && !wasDropped)

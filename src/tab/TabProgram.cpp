@@ -106,6 +106,19 @@ std::string countName (size_t strings)
                                                                           : std::to_string (strings);
 }
 
+/** "guitar, guitar7, ... or ukulele": the command names of the instruments, in their order. */
+std::string instrumentNames()
+{
+    std::string names;
+    for (int i = 0; i < numInstruments; ++i)
+    {
+        if (i > 0)
+            names += i + 1 < numInstruments ? ", " : " or ";
+        names += instrumentInfo (instrumentAt (i)).command;
+    }
+    return names;
+}
+
 /** "standard, dropD, dadgad": the command names of the instrument's tunings. */
 std::string tuningNames (const InstrumentInfo& info)
 {
@@ -209,8 +222,7 @@ const Option optionTable[]{
       {
           options.instrument = instrumentNamed (value);
           if (!options.instrument)
-              return "unknown instrument '" + value +
-                     "': use guitar, guitar7, guitar8, baritone, bass, bass5 or ukulele";
+              return "unknown instrument '" + value + "': use " + instrumentNames();
           return {};
       } },
     { { "--tuning", nullptr },
