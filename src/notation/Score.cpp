@@ -233,9 +233,9 @@ void spellInKeys (std::vector<ArrangedPart>& arranged, const std::optional<Key>&
     }
 }
 
-int capoForOpenPosition (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering)
+CapoArrangement arrangeForOpenPosition (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering)
 {
-    int best = 0;
+    CapoArrangement best;
     // (-dropped, open position, open strings), higher better: of capos that put as much in the open
     // position, the one whose open strings ring most.
     std::tuple<long long, long long, long long> bestScore{ 0, 0, 0 };
@@ -243,8 +243,9 @@ int capoForOpenPosition (const std::vector<MidiPart>& parts, const Tuning& tunin
     {
         const Tuning sounding = capoed (tuning, capo);
         std::tuple<long long, long long, long long> score{ 0, 0, 0 };
-        for (const ArrangedPart& arranged : arrangeParts (parts, sounding, fingering))
-            for (const Column& column : arranged.arrangement.columns)
+        auto arranged = arrangeParts (parts, sounding, fingering);
+        for (const ArrangedPart& part : arranged)
+            for (const Column& column : part.arrangement.columns)
             {
                 const auto struck = struckFrets (column, sounding);
                 std::get<1> (score) += std::count_if (struck.begin(), struck.end(),
@@ -255,7 +256,7 @@ int capoForOpenPosition (const std::vector<MidiPart>& parts, const Tuning& tunin
             }
         if (capo == 0 || score > bestScore)
         {
-            best = capo;
+            best = { capo, std::move (arranged) };
             bestScore = score;
         }
     }

@@ -174,9 +174,17 @@ struct Capo
     frets, where the hand covers a span from the nut (or the capo). */
 inline constexpr int openPositionFrets = maxSpan;
 
+/** A capo and the parts as arrangeParts arranges them on the open strings with it on. */
+struct CapoArrangement
+{
+    int fret = 0;
+    std::vector<ArrangedPart> arranged;
+};
+
 /** The capo (0 to maxCapo) at which the parts, arranged with the fingering, drop the fewest
-    notes and, of those, play the most notes in the open position; the lowest such capo. */
-int capoForOpenPosition (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering);
+    notes and, of those, play the most notes in the open position; the lowest such capo, with
+    the parts arranged there. */
+CapoArrangement arrangeForOpenPosition (const std::vector<MidiPart>& parts, const Tuning& tuning, Fingering fingering);
 
 //==============================================================================
 /** Bars from the meters: each meter starts a new bar where it takes effect; 4/4 until the first. */

@@ -511,10 +511,16 @@ int runTab (const std::vector<std::string>& args, std::ostream& out, std::ostrea
             shiftPart (part, octaveShiftOntoNeck (part, capoed (options.tuning, options.capo)));
     }
 
-    const Capo capo{ options.capoAuto ? capoForOpenPosition (selection.parts, options.tuning, options.fingering)
-                                      : options.capo,
-                     options.capoAuto };
-    auto arranged = arrangeParts (selection.parts, capoed (options.tuning, capo.fret), options.fingering);
+    Capo capo{ options.capo, options.capoAuto };
+    std::vector<ArrangedPart> arranged;
+    if (options.capoAuto)
+    {
+        CapoArrangement chosen = arrangeForOpenPosition (selection.parts, options.tuning, options.fingering);
+        capo.fret = chosen.fret;
+        arranged = std::move (chosen.arranged);
+    }
+    else
+        arranged = arrangeParts (selection.parts, capoed (options.tuning, capo.fret), options.fingering);
     spellInKeys (arranged, options.key);
     const bool named = options.instrument && *options.instrument != Instrument::guitar;
     const std::string instrument = named ? instrumentInfo (*options.instrument).command : "";
