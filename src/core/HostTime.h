@@ -11,7 +11,8 @@ namespace fretlumen
 /** A bar's length in quarter notes in a time signature (7/8 as 7 and 8), 0 without one. */
 constexpr double barLength (int numerator, int denominator)
 {
-    return numerator > 0 && denominator > 0 ? numerator * 4.0 / denominator : 0.0;
+    constexpr double quartersPerWhole = 4.0; // the denominator counts parts of a whole note
+    return numerator > 0 && denominator > 0 ? numerator * quartersPerWhole / denominator : 0.0;
 }
 
 /** Where an event fell on the host's timeline: the record every change of a note or of a
@@ -56,8 +57,8 @@ struct HostBlock
     double loopStart = 0.0, loopEnd = 0.0; // quarter notes
 };
 
-/** A running transport, still before the loop's end at the block's start, reaches it `seconds`
-    on and so plays on from the loop's start. */
+/** The transport runs at a tempo through a loop, before the loop's end at the block's start,
+    and reaches that end `seconds` on: from there it plays on from the loop's start. */
 bool reachesLoopEnd (const HostBlock& block, double seconds);
 
 /** Where an event `seconds` after the block's start falls: as far on as the tempo takes a
