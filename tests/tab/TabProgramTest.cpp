@@ -268,6 +268,11 @@ TEST (TabProgram, countsTheFretsFromTheCapoAndSaysWhereItIs)
     const Outcome chosen = run ({ "--capo", "auto", song });
     ASSERT_EQ (chosen.status, 0) << chosen.err;
     EXPECT_EQ (chosen.out.rfind ("Capo 2 (chosen for the most open-position playing)\n\nPart 1", 0), 0u) << chosen.out;
+    // Past that line it is the tab of the capo given by hand.
+    const Outcome given = run ({ "--capo", "2", song });
+    const auto parts = [] (const std::string& text)
+    { return text.substr (std::min (text.find ("\n\n"), text.size())); };
+    EXPECT_EQ (parts (chosen.out), parts (given.out));
 }
 
 TEST (TabProgram, placesAMidiGuitarsSevenStringChannelsAndCountsTheirFretsFromTheCapo)
