@@ -80,6 +80,7 @@ struct VoicingInfo
     double fretSum = 0;                         // the struck notes' frets
     double stringHeight = 0;                    // the struck notes' strings, 0 the lowest to 1 the highest
     int notLowest = 0;                          // struck notes played higher up than the lowest fret that has them
+    int fingersShared = 0;                      // fretted notes that share a finger laid across strings at one fret
 };
 
 /** One step of the lattice as the features see it. */
@@ -318,6 +319,11 @@ double handUpInAnOpenKey (const Spot& s)
     return placed (s.hand) && s.hand >= firstPositionTop ? s.column.openKey : 0.0;
 }
 
+double fingersShared (const Spot& s)
+{
+    return s.voicing.fingersShared;
+}
+
 double one (const Spot&)
 {
     return 1.0;
@@ -390,6 +396,7 @@ const Feature features[]{
     { { "bassOpenKeyOpen", K::placed, either, "a bass: an open string struck by choice where the notes around are named as open strings are" }, openInAnOpenKey },
     { { "bassOpenKeyHandUp", K::placed, either, "a bass: the hand above the first position where the notes around are named as open strings are" }, handUpInAnOpenKey },
     { { "bassStringHeight", K::voicing, either, "a bass: how far up the strings the struck notes lie, 0 the lowest to 1 the highest" }, stringHeight },
+    { { "fingersShared", K::voicing, either, "a fretted note that shares a finger laid across neighbouring strings at one fret" }, fingersShared },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -510,6 +517,9 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     // A guitar's two lowest strings root its chords, and so do those an extended range adds below them.
     v.bassStrings = 1 + std::max (0, (int)tuning.size() - guitarStrings);
     v.span = highestFretted - lowestFret;
+    // Neighbouring strings fretted at one fret: one finger laid across them.
+    for (size_t s = 1; s < tuning.size(); ++s)
+        v.fingersShared += shape.frets[s] >= 1 && shape.frets[s] == shape.frets[s - 1] ? 1 : 0;
     return v;
 }
 
@@ -630,6 +640,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 for (const int note : columns[j].struck)
                 {
                     ++around;
+
                     open += std::find (tuning.begin(), tuning.end(), note) != tuning.end() ? 1 : 0;
                     openNamed += std::any_of (tuning.begin(), tuning.end(),
                                               [note] (int string) { return (note - string) % semitonesPerOctave == 0; })
