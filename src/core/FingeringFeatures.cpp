@@ -32,6 +32,7 @@ constexpr size_t riffAround = 32;
 constexpr double riffAroundSeconds = 8.0;
 
 constexpr int fingersSpan = 3;
+constexpr int openChordTop = 3; // an open chord's fretted notes lie in the first three frets
 
 // Heights on the neck are counted in octaves: twelve frets.
 constexpr double octaveOfFrets = semitonesPerOctave;
@@ -81,6 +82,7 @@ struct VoicingInfo
     double stringHeight = 0;                    // the struck notes' strings, 0 the lowest to 1 the highest
     int notLowest = 0;                          // struck notes played higher up than the lowest fret that has them
     int fingersShared = 0;                      // fretted notes that share a finger laid across strings at one fret
+    bool openChord = false; // three notes or more with open strings, fretted in the first three frets
 };
 
 /** One step of the lattice as the features see it. */
@@ -319,6 +321,11 @@ double handUpInAnOpenKey (const Spot& s)
     return placed (s.hand) && s.hand >= firstPositionTop ? s.column.openKey : 0.0;
 }
 
+double openChord (const Spot& s)
+{
+    return s.voicing.openChord ? 1.0 : 0.0;
+}
+
 double fingersShared (const Spot& s)
 {
     return s.voicing.fingersShared;
@@ -396,6 +403,7 @@ const Feature features[]{
     { { "bassOpenKeyOpen", K::placed, either, "a bass: an open string struck by choice where the notes around are named as open strings are" }, openInAnOpenKey },
     { { "bassOpenKeyHandUp", K::placed, either, "a bass: the hand above the first position where the notes around are named as open strings are" }, handUpInAnOpenKey },
     { { "bassStringHeight", K::voicing, either, "a bass: how far up the strings the struck notes lie, 0 the lowest to 1 the highest" }, stringHeight },
+    { { "openChord", K::voicing, either, "an open chord: three notes or more ringing with open strings, fretted in the first three frets" }, openChord },
     { { "fingersShared", K::voicing, either, "a fretted note that shares a finger laid across neighbouring strings at one fret" }, fingersShared },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
@@ -517,6 +525,7 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     // A guitar's two lowest strings root its chords, and so do those an extended range adds below them.
     v.bassStrings = 1 + std::max (0, (int)tuning.size() - guitarStrings);
     v.span = highestFretted - lowestFret;
+    v.openChord = played >= 3 && played > v.fretted && highestFretted <= openChordTop;
     // Neighbouring strings fretted at one fret: one finger laid across them.
     for (size_t s = 1; s < tuning.size(); ++s)
         v.fingersShared += shape.frets[s] >= 1 && shape.frets[s] == shape.frets[s - 1] ? 1 : 0;
