@@ -67,6 +67,33 @@ private:
     std::vector<int> best;
 };
 
+/** The costs of the lattice with every voicing made cheaper by `margin` for each struck note it
+    plays other than as written: a search that finds a wrong path unless the written one wins by
+    that margin. */
+class Loosened final : public FingeringCosts
+{
+public:
+    Loosened (const FingeringCosts& costs, const std::vector<std::vector<int>>& agreeing, double margin)
+        : costs (costs), agreeing (agreeing), margin (margin)
+    {
+        for (const auto& column : agreeing)
+            best.push_back (*std::max_element (column.begin(), column.end()));
+    }
+
+    double place (size_t column, size_t voicing, int hand) const override
+    {
+        return costs.place (column, voicing, hand) - margin * (best[column] - agreeing[column][voicing]);
+    }
+    double shift (size_t column, int from, int to) const override { return costs.shift (column, from, to); }
+    double formChanged (size_t column) const override { return costs.formChanged (column); }
+
+private:
+    const FingeringCosts& costs;
+    const std::vector<std::vector<int>>& agreeing;
+    double margin;
+    std::vector<int> best;
+};
+
 struct Chunk
 {
     const Lattice* lattice = nullptr;
@@ -190,7 +217,11 @@ FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOpt
 
             const Tuning& tuning = lattice.tuning;
             const LinearFingeringCosts costs (columns, tuning, weights);
-            const FingeringPath predicted = fingerPart (columns, tuning, costs);
+            // A lesson is learnt until its tab wins clearly, not by a hair.
+            const bool lesson = lattice.part != nullptr && lattice.part->style == lessonStyle;
+            const FingeringPath predicted =
+                lesson ? fingerPart (columns, tuning, Loosened (costs, agreeing, options.lessonMargin))
+                       : fingerPart (columns, tuning, costs);
             int got = 0, best = 0;
             for (size_t i = 0; i < columns.size(); ++i)
             {

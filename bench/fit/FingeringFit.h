@@ -30,6 +30,9 @@ struct TruthNote
 };
 
 /** One part: the notes the program reads and what the guitarist wrote for them. */
+/** The style of the parts that are lessons, taught and never measured (fit/Lessons.h). */
+inline constexpr const char* lessonStyle = "lesson";
+
 struct Part
 {
     std::string id;
@@ -60,9 +63,10 @@ struct FitOptions
 {
     int epochs = 8;
     unsigned seed = 1;
-    std::size_t chunk = 32; // columns per training sequence
-    int seeds = 1;          // fits from the seeds on, one after the other, whose weights are averaged
+    std::size_t chunk = 32;                   // columns per training sequence
+    int seeds = 1;                            // fits from the seeds on, one after the other, whose weights are averaged
     std::array<bool, featureCount> leftOut{}; // features kept at no weight
+    double lessonMargin = 10.0;               // how much cheaper a lesson's tab must be than any other (fit/Lessons.h)
 };
 
 /** The averaged perceptron's weights, fitted to the lattices in the order given. */

@@ -3,9 +3,10 @@
 // and writes the weights as one generated source of src/core.
 //
 //   fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--threads N]
-//                               [--leave-out FEATURE,...] [--write FILE] [--table NAME]
+//                               [--leave-out FEATURE,...] [--lessons N] [--write FILE] [--table NAME]
 
 #include "fit/FingeringFit.h"
+#include "fit/Lessons.h"
 #include "tab/MidiParts.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -35,6 +37,7 @@ struct Arguments
     int threads = 2;
     std::string write;
     std::string table = "guitar";
+    int lessons = 32; // how often each lesson is shown to a guitar's fit, every epoch
     FitOptions fit;
     std::string command;
 };
@@ -98,6 +101,8 @@ bool parse (int argc, char** argv, Arguments& a)
         }
         else if (arg == "--write")
             ok = text (a.write);
+        else if (arg == "--lessons")
+            ok = number (a.lessons);
         else if (arg == "--table")
             ok = text (a.table);
         else if (!arg.empty() && arg[0] != '-' && a.data.empty())
@@ -107,7 +112,7 @@ bool parse (int argc, char** argv, Arguments& a)
         if (!ok)
             return false;
     }
-    return !a.data.empty() && a.folds >= 0 && a.threads >= 1 && a.fit.epochs >= 1;
+    return !a.data.empty() && a.folds >= 0 && a.threads >= 1 && a.fit.epochs >= 1 && a.lessons >= 0;
 }
 
 std::string after (const std::string& line, const std::string& tag)
@@ -270,8 +275,9 @@ int main (int argc, char** argv)
     Arguments args;
     if (!parse (argc, argv, args))
     {
-        std::cerr << "usage: fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--threads N] "
-                     "[--leave-out FEATURE,...] [--write FILE] [--table NAME]\n";
+        std::cerr
+            << "usage: fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--threads N] "
+               "[--leave-out FEATURE,...] [--lessons N] [--write FILE] [--table NAME]\n";
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -314,6 +320,12 @@ int main (int argc, char** argv)
                     voicing[k] = tally (parts[k], leastFretSum (parts[k]));
                 });
 
+    // A guitar's fit is shown the lessons with the songs of every fold.
+    const std::vector<Part> lessonParts = args.table == "guitar" ? guitarLessons() : std::vector<Part>{};
+    std::vector<Lattice> lessons;
+    for (const Part& lesson : lessonParts)
+        lessons.push_back (latticeOf (lesson));
+
     // Every fold fits on the other folds' songs and fingers its own; the last job fits on all.
     const int folds = args.folds;
     const std::vector<int> foldOf = folds > 1 ? foldsOf (parts, folds) : std::vector<int> (parts.size(), 0);
@@ -328,6 +340,9 @@ int main (int argc, char** argv)
                     for (size_t k = 0; k < parts.size(); ++k)
                         if (all || foldOf[k] != (int)job)
                             training.push_back (&lattices[k]);
+                    for (int shown = 0; shown < args.lessons; ++shown)
+                        for (const Lattice& lesson : lessons)
+                            training.push_back (&lesson);
                     weights[job] = fitWeights (training, args.fit);
                     for (size_t k = 0; k < parts.size(); ++k)
                         if (all)
@@ -358,6 +373,16 @@ int main (int argc, char** argv)
     for (size_t k = 0; k < parts.size(); ++k)
         fitted.add (parts[k], tally (parts[k], inSample[k]), lowest[k], voicing[k]);
     fitted.print ("in sample (fitted on every part)");
+    if (!lessons.empty())
+    {
+        std::printf ("lessons, fingered with the weights fitted on every part:");
+        for (size_t k = 0; k < lessons.size(); ++k)
+        {
+            const Tally t = tally (lessonParts[k], placements (lessons[k], fingered (lessons[k], weights.back())));
+            std::printf (" %s %lld/%lld", lessonParts[k].id.c_str() + std::strlen ("lesson-"), t.same, t.notes);
+        }
+        std::printf ("\n");
+    }
 
     if (args.byPart)
     {
