@@ -76,7 +76,7 @@ struct VoicingInfo
     int openLong = 0;                           // the same, notes that ring on
     int skipped = 0;                            // unstruck strings between struck ones
     int rootString = -1;                        // how many strings lie below the lowest note's, two or more sounding
-    int bassStrings = 1;                        // the last such count of the strings chords are rooted on
+    int bassStrings = 1;                        // the count of the strings at and below the low E
     int span = 0;                               // highest minus lowest fretted fret
     double fretSum = 0;                         // the struck notes' frets
     double stringHeight = 0;                    // the struck notes' strings, 0 the lowest to 1 the highest
@@ -144,9 +144,10 @@ double rootAboveTheBassStrings (const Spot& s)
     return std::max (0, s.voicing.rootString - s.voicing.bassStrings);
 }
 
+// An extended range's added strings lie under the low E and root a chord as it does.
 double rootOnTheLowestString (const Spot& s)
 {
-    return s.voicing.rootString == 0 ? 1.0 : 0.0;
+    return s.voicing.rootString >= 0 && s.voicing.rootString < s.voicing.bassStrings ? 1.0 : 0.0;
 }
 
 template <int span> double spanOf (const Spot& s)
@@ -352,7 +353,7 @@ const Feature features[]{
     { { "stretchFret", K::placed, cost, "a note four frets above the index finger: a stretch" }, notesAboveTheHand<4> },
     { { "stringsSkipped", K::voicing, cost, "an unstruck string inside a strum of three or more notes: it has to be damped" }, stringsSkipped },
     { { "rootAbove", K::voicing, cost, "each string the chord's lowest note lies above the bass strings (the low E and A)" }, rootAboveTheBassStrings },
-    { { "rootOnLowE", K::voicing, either, "the chord's lowest note on the lowest string" }, rootOnTheLowestString },
+    { { "rootOnLowE", K::voicing, either, "the chord's lowest note on the low E, or on a string an extended range adds below it" }, rootOnTheLowestString },
     { { "span3", K::voicing, either, "a chord over four frets, one finger a fret" }, spanOf<3> },
     { { "span4", K::voicing, cost, "a chord over five frets: a stretch" }, spanOf<4> },
     { { "fretHeight", K::voicing, either, "how far up the neck the struck notes lie, in octaves of frets" }, fretHeight },
