@@ -1,9 +1,11 @@
 // Fits the natural fingering's weights to a folder of human tab (ID.mid + ID.tsv, the measuring
 // set's format), prints held-out agreement by song-grouped folds beside the two naive baselines,
-// and writes the weights as one generated source of src/core.
+// and writes the weights as one generated source of src/core. With --measure it fits nothing and
+// measures the built table instead, as on a folder that must never be fitted on.
 //
 //   fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--threads N]
 //                               [--leave-out FEATURE,...] [--lessons N] [--write FILE] [--table NAME]
+//                               [--measure NAME]
 
 #include "fit/FingeringFit.h"
 #include "fit/Lessons.h"
@@ -37,7 +39,8 @@ struct Arguments
     int threads = 2;
     std::string write;
     std::string table = "guitar";
-    int lessons = 32; // how often each lesson is shown to a guitar's fit, every epoch
+    int lessons = 32;    // how often each lesson is shown to a guitar's fit, every epoch
+    std::string measure; // a built table to measure: guitar or bass
     FitOptions fit;
     std::string command;
 };
@@ -103,6 +106,8 @@ bool parse (int argc, char** argv, Arguments& a)
             ok = text (a.write);
         else if (arg == "--lessons")
             ok = number (a.lessons);
+        else if (arg == "--measure")
+            ok = text (a.measure) && (a.measure == "guitar" || a.measure == "bass");
         else if (arg == "--table")
             ok = text (a.table);
         else if (!arg.empty() && arg[0] != '-' && a.data.empty())
@@ -112,7 +117,8 @@ bool parse (int argc, char** argv, Arguments& a)
         if (!ok)
             return false;
     }
-    return !a.data.empty() && a.folds >= 0 && a.threads >= 1 && a.fit.epochs >= 1 && a.lessons >= 0;
+    return !a.data.empty() && a.folds >= 0 && (a.measure.empty() || (a.folds == 0 && a.write.empty())) &&
+           a.threads >= 1 && a.fit.epochs >= 1 && a.lessons >= 0;
 }
 
 std::string after (const std::string& line, const std::string& tag)
@@ -277,7 +283,7 @@ int main (int argc, char** argv)
     {
         std::cerr
             << "usage: fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--threads N] "
-               "[--leave-out FEATURE,...] [--lessons N] [--write FILE] [--table NAME]\n";
+               "[--leave-out FEATURE,...] [--lessons N] [--write FILE] [--table NAME] [--measure NAME]\n";
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -343,7 +349,9 @@ int main (int argc, char** argv)
                     for (int shown = 0; shown < args.lessons; ++shown)
                         for (const Lattice& lesson : lessons)
                             training.push_back (&lesson);
-                    weights[job] = fitWeights (training, args.fit);
+                    weights[job] = !args.measure.empty()
+                                       ? weightsOf (args.measure == "bass" ? bassWeightTable() : guitarWeightTable())
+                                       : fitWeights (training, args.fit);
                     for (size_t k = 0; k < parts.size(); ++k)
                         if (all)
                             inSample[k] = placements (lattices[k], fingered (lattices[k], weights[job]));
@@ -372,7 +380,7 @@ int main (int argc, char** argv)
     Report fitted;
     for (size_t k = 0; k < parts.size(); ++k)
         fitted.add (parts[k], tally (parts[k], inSample[k]), lowest[k], voicing[k]);
-    fitted.print ("in sample (fitted on every part)");
+    fitted.print (args.measure.empty() ? "in sample (fitted on every part)" : "the built " + args.measure + " table");
     if (!lessons.empty())
     {
         std::printf ("lessons, fingered with the weights fitted on every part:");
@@ -386,7 +394,8 @@ int main (int argc, char** argv)
 
     if (args.byPart)
     {
-        std::printf ("by part, %s / in sample / baseline lowest / baseline voicing:\n", folds > 1 ? "held out" : "-");
+        std::printf ("by part, %s / %s / baseline lowest / baseline voicing:\n", folds > 1 ? "held out" : "-",
+                     args.measure.empty() ? "in sample" : "the table");
         for (size_t k = 0; k < parts.size(); ++k)
             std::printf ("  %-34s %-9s %6zu notes  %5.1f%% / %5.1f%% / %5.1f%% / %5.1f%%\n", parts[k].id.c_str(),
                          parts[k].style.c_str(), parts[k].truth.size(),
@@ -406,7 +415,7 @@ int main (int argc, char** argv)
         }
     }
 
-    std::printf ("weights fitted on every part:\n");
+    std::printf ("%s:\n", args.measure.empty() ? "weights fitted on every part" : "weights of the table");
     for (size_t f = 0; f < featureCount; ++f)
         std::printf ("  %-16s %9.4f  %s\n", featureInfos()[f].name, weights.back()[f], featureInfos()[f].meaning);
 
