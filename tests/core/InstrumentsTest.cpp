@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -202,6 +203,32 @@ TEST (NaturalFingeringOnOtherInstruments, aSevenStringRiffChugsOnTheOpenLowStrin
     // moved down to the low B and E strings.
     EXPECT_EQ (naturally ({ { 48, 55, 60 }, { 50, 57, 62 } }, seven),
                (Tabs{ "x  x  3  5  5  x  x", "x  x  5  7  7  x  x" }));
+}
+
+TEST (NaturalFingeringOnOtherInstruments, aSevenStringRiffOnTheAStringKeepsItsChordsOffTheStringsBelow)
+{
+    const Tuning& seven = standardOf (Instrument::guitar7);
+    // A chug on A with fourths and fifths struck above it: as on a six-string guitar the chords
+    // sit on the A and D strings low on the neck, not on the low E and B strings up at the ninth fret.
+    const std::vector<Notes> riffs[]{
+        { { 45 }, { 45 }, { 49, 54 }, { 49, 54 }, { 45 }, { 45 }, { 48, 54 }, { 48, 54 }, { 45 }, { 45 } },
+        { { 45 }, { 45 }, { 48, 55 }, { 45 }, { 45 }, { 47, 54 }, { 45 }, { 45 } },
+    };
+    for (const auto& riff : riffs)
+    {
+        std::vector<TimedNote> notes;
+        for (size_t i = 0; i < riff.size(); ++i)
+            for (const int pitch : riff[i])
+                notes.push_back ({ (double)i, i + 1.0, pitch });
+        for (const auto& column : arrange (notes, seven, Fingering::natural).columns)
+        {
+            SCOPED_TRACE (column.shape.tab());
+            const auto& frets = column.shape.frets;
+            EXPECT_LE (*std::max_element (frets.begin(), frets.end()), 5);
+            if (column.starts.size() == 2)
+                EXPECT_TRUE (frets[0] < 0 && frets[1] < 0 && frets[2] >= 0 && frets[3] >= 0);
+        }
+    }
 }
 
 TEST (NaturalFingeringOnOtherInstruments, aUkuleleProgressionKeepsTheOpenChordShapes)
