@@ -57,7 +57,7 @@ struct ColumnInfo
     bool bass = false;      // the strings are a bass's (playsAsBass)
     int rootFret = -1;      // a bass: where the lowest string frets the lowest note around
     bool openRoot = false;  // a bass: the lowest note around is an open string's
-    double openKey = 0;     // a bass: the share of the notes around named as an open string is, any octave
+    double openKey = 0;     // a bass: the share of the riff's notes named as an open string is, any octave
 };
 
 /** The hand the features see: a bassist's hand not yet placed rests in the first position, so
@@ -401,8 +401,8 @@ const Feature features[]{
     { { "bassRootAway6up", K::placed, either, "a bass: the hand six frets or more from it" }, handFromTheRoot<6, highestFret> },
     { { "bassOpenRootHandUp", K::placed, either, "a bass: the hand above the first position where the riff's lowest note is an open string" }, handUpOverAnOpenRoot },
     { { "bassOpenRootOpen", K::placed, either, "a bass: an open string struck by choice where the riff's lowest note is an open string" }, openOverAnOpenRoot },
-    { { "bassOpenKeyOpen", K::placed, either, "a bass: an open string struck by choice where the notes around are named as open strings are" }, openInAnOpenKey },
-    { { "bassOpenKeyHandUp", K::placed, either, "a bass: the hand above the first position where the notes around are named as open strings are" }, handUpInAnOpenKey },
+    { { "bassOpenKeyOpen", K::placed, either, "a bass: an open string struck by choice where the riff's notes are named as open strings are" }, openInAnOpenKey },
+    { { "bassOpenKeyHandUp", K::placed, either, "a bass: the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenKey },
     { { "bassStringHeight", K::voicing, either, "a bass: how far up the strings the struck notes lie, 0 the lowest to 1 the highest" }, stringHeight },
     { { "openChord", K::voicing, either, "an open chord: three notes or more ringing with open strings, fretted in the first three frets" }, openChord },
     { { "fingersShared", K::voicing, either, "a fretted note that shares a finger laid across neighbouring strings at one fret" }, fingersShared },
@@ -631,8 +631,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         ColumnInfo info;
         // The highest note struck around the column, on the top string: the hand must reach it.
         int highest = std::numeric_limits<int>::min(), lowest = std::numeric_limits<int>::max();
-        int around = 0, open = 0, openNamed = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0,
-            pairs = 0;
+        int around = 0, open = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0, pairs = 0;
         double first = column.time, last = column.time;
         for (size_t j = i >= musicAround ? i - musicAround : 0; j < columns.size() && j <= i + musicAround; ++j)
             if (std::abs (columns[j].time - column.time) <= musicAroundSeconds && !columns[j].struck.empty())
@@ -650,20 +649,20 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 for (const int note : columns[j].struck)
                 {
                     ++around;
-
                     open += std::find (tuning.begin(), tuning.end(), note) != tuning.end() ? 1 : 0;
-                    openNamed += std::any_of (tuning.begin(), tuning.end(),
-                                              [note] (int string) { return (note - string) % semitonesPerOctave == 0; })
-                                     ? 1
-                                     : 0;
                 }
             }
-        int riffLowest = std::numeric_limits<int>::max(), riffNotes = 0;
+        int riffLowest = std::numeric_limits<int>::max(), riffNotes = 0, openNamed = 0;
         for (size_t j = i >= riffAround ? i - riffAround : 0; bass && j < columns.size() && j <= i + riffAround; ++j)
             if (std::abs (columns[j].time - column.time) <= riffAroundSeconds && !columns[j].struck.empty())
             {
                 riffLowest = std::min (riffLowest, columns[j].struck.front());
                 riffNotes += (int)columns[j].struck.size();
+                for (const int note : columns[j].struck)
+                    openNamed += std::any_of (tuning.begin(), tuning.end(),
+                                              [note] (int string) { return (note - string) % semitonesPerOctave == 0; })
+                                     ? 1
+                                     : 0;
             }
         info.neededHand = std::max (1, highest - topString - fingersSpan);
         info.openNotes = around > 0 ? (double)open / around : 0.0;
@@ -680,7 +679,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         info.bass = bass;
         if (bass && riffNotes > 0 && fretOf (riffLowest, lowestString) >= 1)
             info.rootFret = fretOf (riffLowest, lowestString);
-        info.openKey = bass && around > 0 ? (double)openNamed / around : 0.0;
+        info.openKey = riffNotes > 0 ? (double)openNamed / riffNotes : 0.0;
         info.openRoot = riffNotes > 0 && std::find (tuning.begin(), tuning.end(), riffLowest) != tuning.end();
         // The hand has until this onset from the last one: the note before, and any rest after it.
         if (i > 0)
