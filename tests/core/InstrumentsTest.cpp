@@ -226,7 +226,9 @@ TEST (NaturalFingeringOnOtherInstruments, aSevenStringRiffOnTheAStringKeepsItsCh
             const auto& frets = column.shape.frets;
             EXPECT_LE (*std::max_element (frets.begin(), frets.end()), 5);
             if (column.starts.size() == 2)
+            {
                 EXPECT_TRUE (frets[0] < 0 && frets[1] < 0 && frets[2] >= 0 && frets[3] >= 0);
+            }
         }
     }
 }
