@@ -261,6 +261,20 @@ std::vector<size_t> fingered (const Lattice& lattice, const FeatureVector& weigh
     return fingerPart (lattice.columns, tuning, LinearFingeringCosts (lattice.columns, tuning, weights)).voicings;
 }
 
+FeatureVector choiceAgainstWritten (const Lattice& lattice, const FeatureVector& weights)
+{
+    const LinearFingeringCosts costs (lattice.columns, lattice.tuning, weights);
+    const FingeringPath predicted = fingerPart (lattice.columns, lattice.tuning, costs);
+    const FingeringPath written = fingerPart (lattice.columns, lattice.tuning, AsWritten (costs, lattice.agreeing));
+    FeatureVector difference{};
+    if (written.voicings.empty())
+        return difference;
+    const FeatureVector wrong = costs.featuresOf (predicted), right = costs.featuresOf (written);
+    for (size_t f = 0; f < featureCount; ++f)
+        difference[f] = wrong[f] - right[f];
+    return difference;
+}
+
 std::vector<std::pair<int, int>> placements (const Lattice& lattice, const std::vector<size_t>& chosen)
 {
     const Part& part = *lattice.part;

@@ -91,6 +91,11 @@ struct Tally
 /** The voicing of each column under the weights, over the whole part. */
 std::vector<std::size_t> fingered (const Lattice& lattice, const FeatureVector& weights);
 
+/** The features of the program's path through the whole part minus those of the guitarist's (the
+    best path through the voicings as written, the hand left to the model): what, weighed, made the
+    program choose otherwise. */
+FeatureVector choiceAgainstWritten (const Lattice& lattice, const FeatureVector& weights);
+
 /** The string and fret the chosen voicings give each truth note (string -1 where not placed), as
     the measuring script reads the program's columns. */
 std::vector<std::pair<int, int>> placements (const Lattice& lattice, const std::vector<std::size_t>& chosen);

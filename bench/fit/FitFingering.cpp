@@ -3,8 +3,8 @@
 // and writes the weights as one generated source of src/core. With --measure it fits nothing and
 // measures the built table instead, as on a folder that must never be fitted on.
 //
-//   fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--threads N]
-//                               [--leave-out FEATURE,...] [--lessons N] [--write FILE] [--table NAME]
+//   fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--seed N] [--threads N]
+//                               [--leave-out FEATURE,...] [--lessons N] [--explain PART] [--write FILE] [--table NAME]
 //                               [--measure NAME]
 
 #include "fit/FingeringFit.h"
@@ -35,6 +35,7 @@ struct Arguments
     std::string data;
     int folds = 0;
     int examples = 0;
+    std::string explain; // a part whose choices against the guitarist's are printed feature by feature
     bool byPart = false;
     int threads = 2;
     std::string write;
@@ -79,6 +80,12 @@ bool parse (int argc, char** argv, Arguments& a)
             ok = number (a.threads);
         else if (arg == "--epochs")
             ok = number (a.fit.epochs);
+        else if (arg == "--seed")
+        {
+            int seed = 0;
+            ok = number (seed) && seed >= 0;
+            a.fit.seed = (unsigned)seed;
+        }
         else if (arg == "--seeds")
             ok = number (a.fit.seeds);
         else if (arg == "--chunk")
@@ -102,6 +109,8 @@ bool parse (int argc, char** argv, Arguments& a)
                     a.fit.leftOut[f] = true;
             }
         }
+        else if (arg == "--explain")
+            ok = text (a.explain);
         else if (arg == "--write")
             ok = text (a.write);
         else if (arg == "--lessons")
@@ -282,8 +291,9 @@ int main (int argc, char** argv)
     if (!parse (argc, argv, args))
     {
         std::cerr
-            << "usage: fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--threads N] "
-               "[--leave-out FEATURE,...] [--lessons N] [--write FILE] [--table NAME] [--measure NAME]\n";
+            << "usage: fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--seed N] "
+               "[--threads N] [--leave-out FEATURE,...] [--lessons N] [--explain PART] [--write FILE] [--table NAME] "
+               "[--measure NAME]\n";
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -414,6 +424,26 @@ int main (int argc, char** argv)
             printExamples (parts[k], placed, args.examples);
         }
     }
+
+    for (size_t k = 0; k < parts.size(); ++k)
+        if (parts[k].id == args.explain)
+        {
+            // Under the weights that fingered it held out, or in sample without folds.
+            const FeatureVector& w = weights[folds > 1 ? (size_t)foldOf[k] : weights.size() - 1];
+            const FeatureVector difference = choiceAgainstWritten (lattices[k], w);
+            std::vector<size_t> order (featureCount);
+            for (size_t f = 0; f < featureCount; ++f)
+                order[f] = f;
+            std::sort (order.begin(), order.end(),
+                       [&] (size_t a, size_t b) { return w[a] * difference[a] < w[b] * difference[b]; });
+            std::printf ("%s: the program's path minus the guitarist's, feature / difference / weighed (negative: "
+                         "for the program's)\n",
+                         parts[k].id.c_str());
+            for (const size_t f : order)
+                if (difference[f] < 0.0 || difference[f] > 0.0)
+                    std::printf ("  %-20s %10.2f %10.1f\n", featureInfos()[f].name, difference[f],
+                                 w[f] * difference[f]);
+        }
 
     std::printf ("%s:\n", args.measure.empty() ? "weights fitted on every part" : "weights of the table");
     for (size_t f = 0; f < featureCount; ++f)

@@ -3,6 +3,7 @@
 #include "core/Instruments.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -58,6 +59,7 @@ struct ColumnInfo
     int rootFret = -1;      // a bass: where the lowest string frets the lowest note around
     bool openRoot = false;  // a bass: the lowest note around is an open string's
     double openKey = 0;     // a bass: the share of the riff's notes named as an open string is, any octave
+    int holdingHand = -1;   // the lowest hand that reaches every note around, where one does
 };
 
 /** The hand the features see: a bassist's hand not yet placed rests in the first position, so
@@ -81,6 +83,8 @@ struct VoicingInfo
     double fretSum = 0;                         // the struck notes' frets
     double stringHeight = 0;                    // the struck notes' strings, 0 the lowest to 1 the highest
     int notLowest = 0;                          // struck notes played higher up than the lowest fret that has them
+    int twoDown = 0;                            // of them, those with a lower fret on two strings
+    int threeDown = 0;                          // and on three or more
     int fingersShared = 0;                      // fretted notes that share a finger laid across strings at one fret
     bool openChord = false; // three notes or more with open strings, fretted in the first three frets
 };
@@ -265,6 +269,22 @@ double notAtTheLowestFret (const Spot& s)
     return s.voicing.notLowest;
 }
 
+double twoStringsDown (const Spot& s)
+{
+    return s.voicing.twoDown;
+}
+
+double threeStringsDown (const Spot& s)
+{
+    return s.voicing.threeDown;
+}
+
+template <int fewest, int most> double aboveTheHoldingPosition (const Spot& s)
+{
+    const int above = s.hand - s.column.holdingHand;
+    return placed (s.hand) && s.column.holdingHand > 0 && above >= fewest && above <= most ? 1.0 : 0.0;
+}
+
 double chordUpTheNeck (const Spot& s)
 {
     return s.column.struckCount >= 3 ? std::max (0, s.hand - 4) / 4.0 : 0.0;
@@ -380,6 +400,11 @@ const Feature features[]{
     { { "handInFastMusic", K::placed, either, "how far up the hand sits where the notes around come fast" }, handInFastMusic },
     { { "openInFastMusic", K::placed, either, "an open string struck by choice where the notes around come fast" }, openInFastMusic },
     { { "notLowestFret", K::voicing, either, "a note played higher up the neck than the lowest fret that has it" }, notAtTheLowestFret },
+    { { "twoStringsDown", K::voicing, either, "a note played two strings below the one that has it lowest, some ten frets up" }, twoStringsDown },
+    { { "threeStringsDown", K::voicing, either, "a note played three strings or more below the one that has it lowest" }, threeStringsDown },
+    { { "aboveTheHolding1to2", K::placed, either, "the hand one or two frets above the lowest position that reaches every note around" }, aboveTheHoldingPosition<1, 2> },
+    { { "aboveTheHolding3to5", K::placed, either, "the hand three to five frets above it" }, aboveTheHoldingPosition<3, 5> },
+    { { "aboveTheHolding6up", K::placed, either, "the hand six frets or more above it" }, aboveTheHoldingPosition<6, highestFret> },
     { { "chordUpTheNeck", K::placed, either, "a chord of three or more notes played above the fourth fret" }, chordUpTheNeck },
     { { "shift1Fast", K::shift, cost, "a shift of one fret within a fast run" }, shiftOf<1, 1, 0> },
     { { "shift1", K::shift, cost, "a shift of one fret with a moment for it" }, shiftOf<1, 1, 1> },
@@ -506,12 +531,13 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
         v.fretSum += fret;
         if (tuning.size() >= 2)
             v.stringHeight += (double)pitchRank ((int)s, tuning) / (double)(tuning.size() - 1);
+        int lowerOn = 0;
         for (size_t other = 0; other < tuning.size(); ++other)
             if (const int lower = fretOf (note, tuning[other]); lower >= 0 && lower < fret)
-            {
-                ++v.notLowest;
-                break;
-            }
+                ++lowerOn;
+        v.notLowest += lowerOn >= 1 ? 1 : 0;
+        v.twoDown += lowerOn == 2 ? 1 : 0;
+        v.threeDown += lowerOn >= 3 ? 1 : 0;
         if (fret >= 1 && v.fretted < mostStrings)
             v.struckFrets[(size_t)v.fretted++] = fret;
         else if (fret == 0 && frettableElsewhere (note, (int)s, tuning))
@@ -597,10 +623,27 @@ bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
     return a.struckCount == b.struckCount && a.neededHand == b.neededHand && a.bassFret == b.bassFret &&
            a.rootFret == b.rootFret && a.openRoot == b.openRoot && alike (a.openKey, b.openKey) &&
            alike (a.openNotes, b.openNotes) && alike (a.lines, b.lines) && alike (a.powerChords, b.powerChords) &&
-           alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast);
+           alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast) &&
+           a.holdingHand == b.holdingHand;
 }
 
 constexpr size_t hands = highestFret + 1;
+
+/** The hands that reach the note, a bit each: every hand where an open string has it, else
+    those whose fingers, stretched a fret, cover a fret that has it. */
+std::uint32_t handsReaching (int note, const Tuning& tuning)
+{
+    std::uint32_t reach = 0;
+    for (const int open : tuning)
+    {
+        const int fret = fretOf (note, open);
+        if (fret == 0)
+            return ~std::uint32_t{ 0 };
+        for (int hand = std::max (1, fret - fingersSpan - 1); fret >= 1 && hand <= fret; ++hand)
+            reach |= std::uint32_t{ 1 } << hand;
+    }
+    return reach;
+}
 } // namespace
 
 LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& cs, const Tuning& t,
@@ -625,10 +668,24 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
     for (const int open : tuning)
         if (open > lowestString)
             secondString = std::min (secondString, open);
+    // Per hand, how many of the notes struck before each column it cannot reach: the notes around
+    // a column that a hand misses are then one difference.
+    std::vector<std::array<int, hands>> missedBefore (columns.size() + 1);
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        missedBefore[i + 1] = missedBefore[i];
+        for (const int note : columns[i].struck)
+        {
+            const std::uint32_t reach = handsReaching (note, tuning);
+            for (size_t hand = 1; hand < hands; ++hand)
+                missedBefore[i + 1][hand] += (reach >> hand & 1u) != 0 ? 0 : 1;
+        }
+    }
     for (size_t i = 0; i < columns.size(); ++i)
     {
         const FingeringColumn& column = columns[i];
         ColumnInfo info;
+        size_t firstAround = i, lastAround = i;
         // The highest note struck around the column, on the top string: the hand must reach it.
         int highest = std::numeric_limits<int>::min(), lowest = std::numeric_limits<int>::max();
         int around = 0, open = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0, pairs = 0;
@@ -636,6 +693,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         for (size_t j = i >= musicAround ? i - musicAround : 0; j < columns.size() && j <= i + musicAround; ++j)
             if (std::abs (columns[j].time - column.time) <= musicAroundSeconds && !columns[j].struck.empty())
             {
+                firstAround = std::min (firstAround, j);
+                lastAround = std::max (lastAround, j);
                 ++columnsAround;
                 single += columns[j].struck.size() == 1 ? 1 : 0;
                 power += isPowerChord (columns[j].struck) ? 1 : 0;
@@ -666,6 +725,9 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
             }
         info.neededHand = std::max (1, highest - topString - fingersSpan);
         info.openNotes = around > 0 ? (double)open / around : 0.0;
+        for (size_t hand = 1; hand < hands && around > 0 && info.holdingHand < 0; ++hand)
+            if (missedBefore[lastAround + 1][hand] == missedBefore[firstAround][hand])
+                info.holdingHand = (int)hand;
         const double textured = std::max (columnsAround, 1);
         info.lines = single / textured;
         info.powerChords = power / textured;
