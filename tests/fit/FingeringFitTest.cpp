@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -133,6 +135,87 @@ TEST (FingeringFit, theSearchFindsTheCheapestPathWithTheFittedWeights)
         for (size_t f = 0; f < featureCount; ++f)
             found += features[f] * weights[f];
         EXPECT_NEAR (found, cheapestByTrying (lattice.columns, part.tuning, costs), 1e-6) << "seed " << seed;
+    }
+}
+
+/** The feature of the given name in the vector. */
+double featureNamed (const FeatureVector& features, const std::string& name)
+{
+    for (size_t f = 0; f < featureCount; ++f)
+        if (featureInfos()[f].name == name)
+            return features[f];
+    ADD_FAILURE() << "no feature " << name;
+    return 0.0;
+}
+
+TEST (FingeringFeatures, countTheStringsDownANoteIsPlayedAndHowFarTheHandSitsAboveThePhrasesPosition)
+{
+    // E3 C4 G3 twice in eighths: the first position, open G and all, reaches every note.
+    Part part;
+    for (int i = 0; i < 6; ++i)
+        part.notes.push_back ({ i * 0.25, (i + 1) * 0.25, std::array{ 52, 60, 55 }[(size_t)i % 3] });
+    part.ticksPerSecond = ticksPerSecond;
+    const Lattice lattice = latticeOf (part);
+    ASSERT_EQ (lattice.columns.size(), 6u);
+    const LinearFingeringCosts costs (lattice.columns, part.tuning, FeatureVector{});
+    const auto featuresOf = [&] (const std::array<const char*, 3>& tabs, const std::array<int, 3>& hands)
+    {
+        FingeringPath path;
+        for (size_t i = 0; i < lattice.columns.size(); ++i)
+        {
+            const auto& voicings = *lattice.columns[i].voicings;
+            const auto at = std::find_if (voicings.begin(), voicings.end(),
+                                          [&] (const Shape& shape) { return shape.tab() == tabs[i % 3]; });
+            EXPECT_NE (at, voicings.end()) << tabs[i % 3];
+            path.voicings.push_back (at == voicings.end() ? 0 : (size_t)(at - voicings.begin()));
+            path.hands.push_back (hands[i % 3]);
+        }
+        return costs.featuresOf (path);
+    };
+
+    struct Case
+    {
+        const char* label;
+        std::array<const char*, 3> tabs;
+        std::array<int, 3> hands;
+        double notLowest, twoDown, above1to2, above3to5, above6up;
+    };
+    const Case cases[]{
+        { "in the first position",
+          { "x  x  2  x  x  x", "x  x  x  x  1  x", "x  x  x  0  x  x" },
+          { 1, 1, 1 },
+          0,
+          0,
+          0,
+          0,
+          0 },
+        { "a string down in the fifth",
+          { "x  7  x  x  x  x", "x  x  x  5  x  x", "x  x  5  x  x  x" },
+          { 5, 5, 5 },
+          6,
+          0,
+          0,
+          6,
+          0 },
+        { "G3 two strings down",
+          { "x  x  2  x  x  x", "x  x  x  x  1  x", "x  10  x  x  x  x" },
+          { 2, 2, 7 },
+          2,
+          2,
+          4,
+          0,
+          2 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const FeatureVector features = featuresOf (c.tabs, c.hands);
+        EXPECT_EQ (featureNamed (features, "notLowestFret"), c.notLowest);
+        EXPECT_EQ (featureNamed (features, "twoStringsDown"), c.twoDown);
+        EXPECT_EQ (featureNamed (features, "threeStringsDown"), 0.0);
+        EXPECT_EQ (featureNamed (features, "aboveTheHolding1to2"), c.above1to2);
+        EXPECT_EQ (featureNamed (features, "aboveTheHolding3to5"), c.above3to5);
+        EXPECT_EQ (featureNamed (features, "aboveTheHolding6up"), c.above6up);
     }
 }
 
