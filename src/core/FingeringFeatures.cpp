@@ -269,20 +269,22 @@ double notAtTheLowestFret (const Spot& s)
     return s.voicing.notLowest;
 }
 
+// A guitarist's choice of string and position; a bassist's is weighed by the riff's root instead.
 double twoStringsDown (const Spot& s)
 {
-    return s.voicing.twoDown;
+    return s.column.bass ? 0.0 : s.voicing.twoDown;
 }
 
 double threeStringsDown (const Spot& s)
 {
-    return s.voicing.threeDown;
+    return s.column.bass ? 0.0 : s.voicing.threeDown;
 }
 
 template <int fewest, int most> double aboveTheHoldingPosition (const Spot& s)
 {
     const int above = s.hand - s.column.holdingHand;
-    return placed (s.hand) && s.column.holdingHand > 0 && above >= fewest && above <= most ? 1.0 : 0.0;
+    return !s.column.bass && placed (s.hand) && s.column.holdingHand > 0 && above >= fewest && above <= most ? 1.0
+                                                                                                             : 0.0;
 }
 
 double chordUpTheNeck (const Spot& s)
