@@ -9,7 +9,7 @@
 // B the melodic minor's raised sixth; an A mixolydian vamp is D major, as no
 // major key on A holds its G). Plain C++17, no JUCE; pure functions.
 
-#include "core/Arranger.h"
+#include "core/Onsets.h"
 #include "core/Scales.h"
 
 #include <array>
