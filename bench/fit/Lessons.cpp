@@ -54,6 +54,17 @@ public:
         return *this;
     }
 
+    /** One chord after another, an eighth each. */
+    Lesson& chords (double start, std::initializer_list<const char*> shapes)
+    {
+        for (const char* frets : shapes)
+        {
+            chord (start, start + 1, frets);
+            start += 1;
+        }
+        return *this;
+    }
+
     /** One note after another, an eighth each, as (string, fret) pairs. */
     Lesson& line (double start, std::initializer_list<std::pair<int, int>> notes)
     {
@@ -94,11 +105,7 @@ std::vector<Part> guitarLessons()
     lessons.push_back (Lesson ("lone-d-minor").chord (0, 4, "x x 0 2 3 1").done());
     lessons.push_back (Lesson ("lone-middle-c").note (0, 1, B, 1).done());
     lessons.push_back (Lesson ("open-chords")
-                           .chord (0, 1, "x 3 2 0 1 0")
-                           .chord (1, 2, "3 2 0 0 0 3")
-                           .chord (2, 3, "x 0 2 2 1 0")
-                           .chord (3, 4, "0 2 2 0 0 0")
-                           .chord (4, 5, "x x 0 2 3 2")
+                           .chords (0, { "x 3 2 0 1 0", "3 2 0 0 0 3", "x 0 2 2 1 0", "0 2 2 0 0 0", "x x 0 2 3 2" })
                            .done());
 
     // D minor then A7 fingerpicked, the bass held under four eighths: the first position throughout.
@@ -167,14 +174,10 @@ std::vector<Part> guitarLessons()
                            .done());
 
     // E5 G5 A5 Bb5 A5 G5: the movable power chord rooted on the low E string.
-    lessons.push_back (Lesson ("power-chord-riff")
-                           .chord (0, 1, "0 2 x x x x")
-                           .chord (1, 2, "3 5 x x x x")
-                           .chord (2, 3, "5 7 x x x x")
-                           .chord (3, 4, "6 8 x x x x")
-                           .chord (4, 5, "5 7 x x x x")
-                           .chord (5, 6, "3 5 x x x x")
-                           .done());
+    lessons.push_back (
+        Lesson ("power-chord-riff")
+            .chords (0, { "0 2 x x x x", "3 5 x x x x", "5 7 x x x x", "6 8 x x x x", "5 7 x x x x", "3 5 x x x x" })
+            .done());
     return lessons;
 }
 
