@@ -60,6 +60,7 @@ struct ColumnInfo
     bool openRoot = false;  // a bass: the lowest note around is an open string's
     double openKey = 0;     // a bass: the share of the riff's notes named as an open string is, any octave
     int holdingHand = -1;   // the lowest hand that reaches every note around, where one does
+    int pedal = -1;         // the lowest note around where it returns, as a pedal or a bass does
 };
 
 /** The hand the features see: a bassist's hand not yet placed rests in the first position, so
@@ -87,6 +88,9 @@ struct VoicingInfo
     int threeDown = 0;                          // and on three or more
     int fingersShared = 0;                      // fretted notes that share a finger laid across strings at one fret
     bool openChord = false; // three notes or more with open strings, fretted in the first three frets
+    int lowestOpen = std::numeric_limits<int>::max(); // the lowest open string struck by choice
+    int openInside = 0;                               // open strings struck by choice between fretted ones
+    bool lowestOpenRings = false;                     // and it rings on
 };
 
 /** One step of the lattice as the features see it. */
@@ -122,20 +126,52 @@ double opens (const Spot& s)
     return s.voicing.openShort + s.voicing.openLong;
 }
 
-template <int lowest, int highest> double openWithHandBetween (const Spot& s)
+// A bassist's open strings, weighed by the hand's height and the note's length alone.
+template <int lowest, int highest> double bassOpenWithHandBetween (const Spot& s)
 {
     const int hand = placed (s.hand) ? s.hand : 1;
-    return hand >= lowest && hand <= highest ? opens (s) : 0.0;
+    return s.column.bass && hand >= lowest && hand <= highest ? opens (s) : 0.0;
 }
 
-double openShort (const Spot& s)
+double bassOpenShort (const Spot& s)
 {
-    return s.voicing.openShort;
+    return s.column.bass ? s.voicing.openShort : 0.0;
 }
 
-double openLong (const Spot& s)
+double bassOpenRinging (const Spot& s)
 {
-    return s.voicing.openLong;
+    return s.column.bass ? s.voicing.openLong : 0.0;
+}
+
+// A guitarist's open string costs nothing beside a hand in the first position. Up the neck it is
+// far from the hand, unless it sounds under the hand's music as a pedal or a bass.
+bool upTheNeck (const Spot& s)
+{
+    return !s.column.bass && placed (s.hand) && s.hand >= firstPositionTop;
+}
+
+bool openPedal (const Spot& s)
+{
+    return upTheNeck (s) && s.voicing.lowestOpen == s.column.pedal;
+}
+
+template <int lowest, int highest> double openAwayFromTheHand (const Spot& s)
+{
+    if (!upTheNeck (s) || s.hand < lowest || s.hand > highest)
+        return 0.0;
+    return opens (s) - (openPedal (s) ? 1.0 : 0.0);
+}
+
+double openRingingAway (const Spot& s)
+{
+    if (!upTheNeck (s))
+        return 0.0;
+    return s.voicing.openLong - (openPedal (s) && s.voicing.lowestOpenRings ? 1.0 : 0.0);
+}
+
+double openInsideAShape (const Spot& s)
+{
+    return upTheNeck (s) ? s.voicing.openInside : 0.0;
 }
 
 double stringsSkipped (const Spot& s)
@@ -229,19 +265,14 @@ double handAmongChords (const Spot& s)
     return handAmid (s, s.column.chords);
 }
 
-double openAmongChords (const Spot& s)
-{
-    return opens (s) * s.column.chords;
-}
-
 double handAmongPairs (const Spot& s)
 {
     return handAmid (s, s.column.pairs);
 }
 
-double openAmongPairs (const Spot& s)
+double bassOpenInPairs (const Spot& s)
 {
-    return opens (s) * s.column.pairs;
+    return s.column.bass ? opens (s) * s.column.pairs : 0.0;
 }
 
 double handOverHeldNotes (const Spot& s)
@@ -249,19 +280,14 @@ double handOverHeldNotes (const Spot& s)
     return handAmid (s, s.column.held);
 }
 
-double openOverHeldNotes (const Spot& s)
-{
-    return opens (s) * s.column.held;
-}
-
 double handInFastMusic (const Spot& s)
 {
     return handAmid (s, s.column.fast);
 }
 
-double openInFastMusic (const Spot& s)
+double bassOpenInFastMusic (const Spot& s)
 {
-    return opens (s) * s.column.fast;
+    return s.column.bass ? opens (s) * s.column.fast : 0.0;
 }
 
 double notAtTheLowestFret (const Spot& s)
@@ -366,11 +392,15 @@ constexpr bool either = false;
 // clang-format off
 const Feature features[]{
     { { "handHeight", K::placed, either, "how far up the neck the hand sits, in octaves of frets" }, handHeight },
-    { { "openNearTheNut", K::placed, either, "an open string struck where it could be fretted, the hand in the first three frets" }, openWithHandBetween<0, 3> },
-    { { "openMidNeck", K::placed, either, "the same with the hand at frets 4 to 7" }, openWithHandBetween<4, 7> },
-    { { "openHighUp", K::placed, either, "the same with the hand from the eighth fret" }, openWithHandBetween<8, highestFret> },
-    { { "openShort", K::voicing, either, "an open string struck for a short note where it could be fretted" }, openShort },
-    { { "openRinging", K::voicing, either, "an open string struck where it could be fretted, the note ringing on" }, openLong },
+    { { "openAwayMidNeck", K::placed, either, "an open string struck where it could be fretted, the hand at frets 4 to 7, not a pedal under its notes" }, openAwayFromTheHand<4, 7> },
+    { { "openAwayHighUp", K::placed, either, "the same with the hand from the eighth fret" }, openAwayFromTheHand<8, highestFret> },
+    { { "openRingingAway", K::placed, either, "an open string struck by choice and left ringing, the hand up the neck, not a pedal under its notes" }, openRingingAway },
+    { { "openInsideAShape", K::placed, either, "an open string struck by choice between fretted strings, the hand up the neck" }, openInsideAShape },
+    { { "bassOpenNearTheNut", K::placed, either, "a bass: an open string struck where it could be fretted, the hand in the first three frets" }, bassOpenWithHandBetween<0, 3> },
+    { { "bassOpenMidNeck", K::placed, either, "a bass: the same with the hand at frets 4 to 7" }, bassOpenWithHandBetween<4, 7> },
+    { { "bassOpenHighUp", K::placed, either, "a bass: the same with the hand from the eighth fret" }, bassOpenWithHandBetween<8, highestFret> },
+    { { "bassOpenShort", K::voicing, either, "a bass: an open string struck for a short note where it could be fretted" }, bassOpenShort },
+    { { "bassOpenRinging", K::voicing, either, "a bass: an open string struck where it could be fretted, the note ringing on" }, bassOpenRinging },
     { { "pinkyFret", K::placed, cost, "a note under the little finger, three frets above the index" }, notesAboveTheHand<3> },
     { { "stretchFret", K::placed, cost, "a note four frets above the index finger: a stretch" }, notesAboveTheHand<4> },
     { { "stringsSkipped", K::voicing, cost, "an unstruck string inside a strum of three or more notes: it has to be damped" }, stringsSkipped },
@@ -394,13 +424,11 @@ const Feature features[]{
     { { "handInPowerChords", K::placed, either, "how far up the hand sits where the music around is power chords" }, handAmongPowerChords },
     { { "openInPowerChords", K::placed, either, "an open string struck by choice where the music around is power chords" }, openAmongPowerChords },
     { { "handInChords", K::placed, either, "how far up the hand sits where the music around is chords of three notes or more" }, handAmongChords },
-    { { "openInChords", K::placed, either, "an open string struck by choice where the music around is chords" }, openAmongChords },
     { { "handInPairs", K::placed, either, "how far up the hand sits where the music around is two notes at a time, as a bass under a melody" }, handAmongPairs },
-    { { "openInPairs", K::placed, either, "an open string struck by choice where the music around is two notes at a time" }, openAmongPairs },
+    { { "bassOpenInPairs", K::placed, either, "a bass: an open string struck by choice where the music around is two notes at a time" }, bassOpenInPairs },
     { { "handOverHeld", K::placed, either, "how far up the hand sits where notes around are struck over held ones, as in fingerpicking" }, handOverHeldNotes },
-    { { "openOverHeld", K::placed, either, "an open string struck by choice where notes around are struck over held ones" }, openOverHeldNotes },
     { { "handInFastMusic", K::placed, either, "how far up the hand sits where the notes around come fast" }, handInFastMusic },
-    { { "openInFastMusic", K::placed, either, "an open string struck by choice where the notes around come fast" }, openInFastMusic },
+    { { "bassOpenInFastMusic", K::placed, either, "a bass: an open string struck by choice where the notes around come fast" }, bassOpenInFastMusic },
     { { "notLowestFret", K::voicing, either, "a note played higher up the neck than the lowest fret that has it" }, notAtTheLowestFret },
     { { "twoStringsDown", K::voicing, either, "a note played two strings below the one that has it lowest, some ten frets up" }, twoStringsDown },
     { { "threeStringsDown", K::voicing, either, "a note played three strings or more below the one that has it lowest" }, threeStringsDown },
@@ -506,6 +534,8 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     VoicingInfo v;
     int firstStruck = -1, lastStruck = -1, struckStrings = 0, played = 0, lowestFret = 0, highestFretted = 0;
     int lowestNote = std::numeric_limits<int>::max(), rootString = -1;
+    int lowestFrettedString = mostStrings, highestFrettedString = -1;
+    std::uint32_t openStrings = 0;
     for (size_t s = 0; s < tuning.size(); ++s)
     {
         const int fret = shape.frets[s];
@@ -547,8 +577,19 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
             const size_t k = (size_t)(at - column.struck.begin());
             const double ends = k < column.struckEnds.size() ? column.struckEnds[k] : column.time;
             (ends - column.time >= ringingSeconds ? v.openLong : v.openShort) += 1;
+            if (note < v.lowestOpen)
+                v.lowestOpenRings = ends - column.time >= ringingSeconds;
+            v.lowestOpen = std::min (v.lowestOpen, note);
+            openStrings |= std::uint32_t{ 1 } << s;
+        }
+        if (fret >= 1)
+        {
+            lowestFrettedString = std::min (lowestFrettedString, (int)s);
+            highestFrettedString = std::max (highestFrettedString, (int)s);
         }
     }
+    for (int s = lowestFrettedString + 1; s < highestFrettedString; ++s)
+        v.openInside += (openStrings >> s & 1u) != 0 ? 1 : 0;
     v.skipped = struckStrings > 0 ? lastStruck - firstStruck + 1 - struckStrings : 0;
     v.rootString = played >= 2 ? pitchRank (rootString, tuning) : -1;
     // A guitar's two lowest strings root its chords, and so do those an extended range adds below them.
@@ -626,7 +667,7 @@ bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
            a.rootFret == b.rootFret && a.openRoot == b.openRoot && alike (a.openKey, b.openKey) &&
            alike (a.openNotes, b.openNotes) && alike (a.lines, b.lines) && alike (a.powerChords, b.powerChords) &&
            alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast) &&
-           a.holdingHand == b.holdingHand;
+           a.holdingHand == b.holdingHand && a.pedal == b.pedal;
 }
 
 constexpr size_t hands = highestFret + 1;
@@ -690,7 +731,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         size_t firstAround = i, lastAround = i;
         // The highest note struck around the column, on the top string: the hand must reach it.
         int highest = std::numeric_limits<int>::min(), lowest = std::numeric_limits<int>::max();
-        int around = 0, open = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0, pairs = 0;
+        int lowestStruck = 0, around = 0, open = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0,
+            pairs = 0;
         double first = column.time, last = column.time;
         for (size_t j = i >= musicAround ? i - musicAround : 0; j < columns.size() && j <= i + musicAround; ++j)
             if (std::abs (columns[j].time - column.time) <= musicAroundSeconds && !columns[j].struck.empty())
@@ -706,7 +748,12 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 first = std::min (first, columns[j].time);
                 last = std::max (last, columns[j].time);
                 highest = std::max (highest, columns[j].struck.back());
-                lowest = std::min (lowest, columns[j].struck.front());
+                lowestStruck += columns[j].struck.front() == lowest ? 1 : 0;
+                if (columns[j].struck.front() < lowest)
+                {
+                    lowest = columns[j].struck.front();
+                    lowestStruck = 1;
+                }
                 for (const int note : columns[j].struck)
                 {
                     ++around;
@@ -726,6 +773,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                                      : 0;
             }
         info.neededHand = std::max (1, highest - topString - fingersSpan);
+        if (lowestStruck >= 2)
+            info.pedal = lowest;
         info.openNotes = around > 0 ? (double)open / around : 0.0;
         for (size_t hand = 1; hand < hands && around > 0 && info.holdingHand < 0; ++hand)
             if (missedBefore[lastAround + 1][hand] == missedBefore[firstAround][hand])
