@@ -146,6 +146,27 @@ TEST (NaturalFingering, usesOpenStringsInTheFirstPositionAndFretsThemHigherUp)
     }
 }
 
+TEST (NaturalFingering, aChordUpTheNeckIsABarreNotOpenStringsInsideAShape)
+{
+    // G at the tenth fret, A7, G, each ringing until the next: the A7 is the fifth-fret barre,
+    // not 12 0 11 0 10 0 with its open strings between the fretted ones.
+    const Notes g{ 50, 55, 62, 67, 71, 74 }, a7{ 45, 52, 55, 61, 64, 69 };
+    for (const double beat : { 2 * eighth, 4 * eighth })
+    {
+        SCOPED_TRACE (beat);
+        std::vector<TimedNote> notes;
+        double time = 0;
+        for (const Notes* chord : { &g, &a7, &g })
+        {
+            for (const int pitch : *chord)
+                notes.push_back ({ time, time + beat, pitch });
+            time += beat;
+        }
+        EXPECT_EQ (tabsOf (arrange (notes, standard, Fingering::natural)),
+                   (Tabs{ "10  10  12  12  12  10", "5  7  5  6  5  5", "10  10  12  12  12  10" }));
+    }
+}
+
 // The learned fingering plays this melody on the open strings and up the top string to the eighth
 // fret, not in one position up the neck; kept, disabled, as the aim.
 TEST (NaturalFingering, DISABLED_anOpenBassRingsOnUnderAMelodyHigherUp)
