@@ -191,6 +191,144 @@ FeatureVector fitWeights (const std::vector<const Lattice*>& lattices, const Fit
 
 namespace
 {
+/** A chunk's columns and agreements, the first column free of what the chunk before held. */
+void cut (const Chunk& chunk, std::vector<FingeringColumn>& columns, std::vector<std::vector<int>>& agreeing)
+{
+    const Lattice& lattice = *chunk.lattice;
+    columns.assign (lattice.columns.begin() + (std::ptrdiff_t)chunk.begin,
+                    lattice.columns.begin() + (std::ptrdiff_t)chunk.end);
+    columns.front().heldStringsBefore.clear();
+    agreeing.assign (lattice.agreeing.begin() + (std::ptrdiff_t)chunk.begin,
+                     lattice.agreeing.begin() + (std::ptrdiff_t)chunk.end);
+}
+
+bool isLesson (const Lattice& lattice)
+{
+    return lattice.part != nullptr && lattice.part->style == lessonStyle;
+}
+
+/** Each feature's typical size in a chunk: the root mean square over the songs' chunks, played as
+    written with the hand where no weight puts it, relative to the geometric mean of them all (1
+    where a feature never fires), to the given power: at 1 counts and fret sums learn at the same
+    rate, but then a rare feature's weight grows out of measure and a common one's hardly moves. */
+FeatureVector typicalSizes (const std::vector<Chunk>& chunks, double power)
+{
+    FeatureVector squares{};
+    long long counted = 0;
+    const FeatureVector none{};
+    std::vector<FingeringColumn> columns;
+    std::vector<std::vector<int>> agreeing;
+    for (const Chunk& chunk : chunks)
+    {
+        if (isLesson (*chunk.lattice))
+            continue;
+        cut (chunk, columns, agreeing);
+        const LinearFingeringCosts costs (columns, chunk.lattice->tuning, none);
+        const FingeringPath written = fingerPart (columns, chunk.lattice->tuning, AsWritten (costs, agreeing));
+        if (written.voicings.empty())
+            continue;
+        const FeatureVector features = costs.featuresOf (written);
+        for (size_t f = 0; f < featureCount; ++f)
+            squares[f] += features[f] * features[f];
+        ++counted;
+    }
+    FeatureVector sizes{};
+    double logSum = 0.0;
+    int fired = 0;
+    for (size_t f = 0; f < featureCount; ++f)
+    {
+        sizes[f] = counted > 0 ? std::sqrt (squares[f] / (double)counted) : 0.0;
+        if (sizes[f] > 0.0)
+        {
+            logSum += std::log (sizes[f]);
+            ++fired;
+        }
+    }
+    const double mean = fired > 0 ? std::exp (logSum / fired) : 1.0;
+    for (double& size : sizes)
+        size = size > 0.0 ? std::pow (size / mean, power) : 1.0;
+    return sizes;
+}
+
+/** A step along the difference in the features' typical units, the costs kept at or above none. */
+void move (const FeatureVector& difference, double step, const FeatureVector& sizes, FeatureVector& weights)
+{
+    for (size_t f = 0; f < featureCount; ++f)
+    {
+        weights[f] += step * difference[f] / (sizes[f] * sizes[f]);
+        if (featureInfos()[f].cost)
+            weights[f] = std::max (0.0, weights[f]);
+    }
+}
+
+/** The passive-aggressive step: as short as it can be, at most `cap`, after which the written path
+    of a chunk is cheaper than the predicted one by `wanted`; `clearance` is by how much it is now. */
+void stepTowards (const FeatureVector& difference, double clearance, double wanted, double cap,
+                  const FeatureVector& sizes, FeatureVector& weights)
+{
+    double length = 0.0;
+    for (size_t f = 0; f < featureCount; ++f)
+        length += difference[f] * difference[f] / (sizes[f] * sizes[f]);
+    if (length > 0.0)
+        move (difference, std::clamp ((wanted - clearance) / length, 0.0, cap), sizes, weights);
+}
+
+/** The averaged weights moved, each time as little as will do, until every lesson's tab wins by
+    its margin again or the rounds run out: the songs' average may have let a lesson slip. */
+void holdLessons (const std::vector<Chunk>& chunks, const FeatureVector& sizes, const FitOptions& options,
+                  FeatureVector& weights)
+{
+    std::vector<Chunk> lessons;
+    for (const Chunk& chunk : chunks)
+        if (isLesson (*chunk.lattice) &&
+            std::none_of (lessons.begin(), lessons.end(),
+                          [&] (const Chunk& c) { return c.lattice == chunk.lattice && c.begin == chunk.begin; }))
+            lessons.push_back (chunk);
+    std::sort (lessons.begin(), lessons.end(),
+               [] (const Chunk& a, const Chunk& b) {
+                   return a.lattice->part->id != b.lattice->part->id ? a.lattice->part->id < b.lattice->part->id
+                                                                     : a.begin < b.begin;
+               });
+    std::vector<FingeringColumn> columns;
+    std::vector<std::vector<int>> agreeing;
+    for (int round = 0; round < options.holdLessons; ++round)
+    {
+        bool held = true;
+        for (const Chunk& chunk : lessons)
+        {
+            cut (chunk, columns, agreeing);
+            const Tuning& tuning = chunk.lattice->tuning;
+            const LinearFingeringCosts costs (columns, tuning, weights);
+            const FingeringPath predicted =
+                fingerPart (columns, tuning, Loosened (costs, agreeing, options.holdMargin));
+            int got = 0, best = 0;
+            for (size_t i = 0; i < columns.size(); ++i)
+            {
+                got += agreeing[i][predicted.voicings[i]];
+                best += *std::max_element (agreeing[i].begin(), agreeing[i].end());
+            }
+            if (got == best)
+                continue;
+            const FingeringPath written = fingerPart (columns, tuning, AsWritten (costs, agreeing));
+            if (written.voicings.empty())
+                continue;
+            held = false;
+            const FeatureVector wrong = costs.featuresOf (predicted), right = costs.featuresOf (written);
+            FeatureVector difference{};
+            double clearance = 0.0;
+            for (size_t f = 0; f < featureCount; ++f)
+            {
+                difference[f] = options.leftOut[f] ? 0.0 : wrong[f] - right[f];
+                clearance += weights[f] * difference[f];
+            }
+            stepTowards (difference, clearance, options.holdMargin * (best - got),
+                         std::numeric_limits<double>::infinity(), sizes, weights);
+        }
+        if (held)
+            break;
+    }
+}
+
 FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOptions& options)
 {
     std::vector<Chunk> chunks;
@@ -198,30 +336,34 @@ FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOpt
         for (size_t begin = 0; begin < lattice->columns.size(); begin += options.chunk)
             chunks.push_back ({ lattice, begin, std::min (lattice->columns.size(), begin + options.chunk) });
 
-    FeatureVector weights{}, sum{};
+    // A step of d / size² on the weights is a step of d / size on the weights of the features
+    // divided by their sizes: the table stays in the features' own units.
+    FeatureVector sizes{};
+    sizes.fill (1.0);
+    if (options.scaling > 0.0)
+        sizes = typicalSizes (chunks, options.scaling);
+
+    FeatureVector weights{}, sum{}, difference{};
     long long visits = 0;
     std::mt19937 random (options.seed);
     std::vector<FingeringColumn> columns;
     std::vector<std::vector<int>> agreeing;
     for (int epoch = 0; epoch < options.epochs; ++epoch)
     {
+        const double rate = 1.0 / (1.0 + options.decay * epoch);
         shuffled (chunks, random);
         for (const Chunk& chunk : chunks)
         {
             const Lattice& lattice = *chunk.lattice;
-            columns.assign (lattice.columns.begin() + (std::ptrdiff_t)chunk.begin,
-                            lattice.columns.begin() + (std::ptrdiff_t)chunk.end);
-            columns.front().heldStringsBefore.clear();
-            agreeing.assign (lattice.agreeing.begin() + (std::ptrdiff_t)chunk.begin,
-                             lattice.agreeing.begin() + (std::ptrdiff_t)chunk.end);
+            cut (chunk, columns, agreeing);
 
             const Tuning& tuning = lattice.tuning;
             const LinearFingeringCosts costs (columns, tuning, weights);
             // A lesson is learnt until its tab wins clearly, not by a hair.
-            const bool lesson = lattice.part != nullptr && lattice.part->style == lessonStyle;
-            const FingeringPath predicted =
-                lesson ? fingerPart (columns, tuning, Loosened (costs, agreeing, options.lessonMargin))
-                       : fingerPart (columns, tuning, costs);
+            const double margin = isLesson (lattice) ? options.lessonMargin : options.margin;
+            const FingeringPath predicted = margin > 0.0
+                                                ? fingerPart (columns, tuning, Loosened (costs, agreeing, margin))
+                                                : fingerPart (columns, tuning, costs);
             int got = 0, best = 0;
             for (size_t i = 0; i < columns.size(); ++i)
             {
@@ -235,12 +377,17 @@ FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOpt
                 {
                     const FeatureVector wrong = costs.featuresOf (predicted);
                     const FeatureVector right = costs.featuresOf (written);
+                    double clearance = 0.0;
                     for (size_t f = 0; f < featureCount; ++f)
                     {
-                        weights[f] += options.leftOut[f] ? 0.0 : wrong[f] - right[f];
-                        if (featureInfos()[f].cost)
-                            weights[f] = std::max (0.0, weights[f]);
+                        difference[f] = options.leftOut[f] ? 0.0 : wrong[f] - right[f];
+                        clearance += weights[f] * difference[f];
                     }
+                    if (options.aggressive > 0.0)
+                        stepTowards (difference, clearance, (margin > 0.0 ? margin : 1.0) * (best - got),
+                                     rate * options.aggressive, sizes, weights);
+                    else
+                        move (difference, rate, sizes, weights);
                 }
             }
             for (size_t f = 0; f < featureCount; ++f)
@@ -251,6 +398,8 @@ FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOpt
     FeatureVector average{};
     for (size_t f = 0; f < featureCount; ++f)
         average[f] = visits > 0 ? sum[f] / (double)visits : 0.0;
+    if (options.holdLessons > 0)
+        holdLessons (chunks, sizes, options, average);
     return average;
 }
 } // namespace

@@ -67,6 +67,14 @@ struct FitOptions
     int seeds = 1;                            // fits from the seeds on, one after the other, whose weights are averaged
     std::array<bool, featureCount> leftOut{}; // features kept at no weight
     double lessonMargin = 10.0;               // how much cheaper a lesson's tab must be than any other (fit/Lessons.h)
+    // The songs' chunks searched as their tab would be played if every note played other than as
+    // written made a path this much cheaper: the weights learn until the tab wins by that much.
+    double margin = 5.0;
+    double aggressive = 0.0; // above 0, each step just long enough for that (at least 1 a note), at most this long
+    double decay = 0.0;      // the steps shrink as 1 / (1 + decay * epoch)
+    double scaling = 0.5;    // each feature learnt in units of its typical size on the training set to this power
+    int holdLessons = 50;    // rounds of the least moves after the fit that make every lesson win again...
+    double holdMargin = 1.0; // ...by this much for each note
 };
 
 /** The averaged perceptron's weights, fitted to the lattices in the order given. */

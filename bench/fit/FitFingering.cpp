@@ -5,7 +5,8 @@
 //
 //   fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--seed N] [--threads N]
 //                               [--leave-out FEATURE,...] [--lessons N] [--explain PART] [--write FILE] [--table NAME]
-//                               [--measure NAME]
+//                               [--measure NAME] [--scaling P] [--margin M] [--lesson-margin M] [--aggressive CAP]
+//                               [--decay D] [--hold-lessons ROUNDS] [--hold-margin M]
 
 #include "fit/FingeringFit.h"
 #include "fit/Lessons.h"
@@ -88,6 +89,24 @@ bool parse (int argc, char** argv, Arguments& a)
         }
         else if (arg == "--seeds")
             ok = number (a.fit.seeds);
+        else if (arg == "--margin" || arg == "--aggressive" || arg == "--decay" || arg == "--lesson-margin" ||
+                 arg == "--hold-margin" || arg == "--scaling")
+        {
+            std::string value;
+            ok = text (value);
+            char* end = nullptr;
+            const double v = ok ? std::strtod (value.c_str(), &end) : 0.0;
+            ok = ok && end != value.c_str() && *end == '\0' && v >= 0.0 && (arg != "--scaling" || v <= 1.0);
+            (arg == "--margin"        ? a.fit.margin
+             : arg == "--aggressive"  ? a.fit.aggressive
+             : arg == "--decay"       ? a.fit.decay
+             : arg == "--hold-margin" ? a.fit.holdMargin
+             : arg == "--scaling"     ? a.fit.scaling
+                                      : a.fit.lessonMargin) = v;
+        }
+        else if (arg == "--hold-lessons")
+            ok = number (a.fit.holdLessons) && a.fit.holdLessons >= 0;
+
         else if (arg == "--chunk")
         {
             int chunk = 0;
@@ -293,7 +312,8 @@ int main (int argc, char** argv)
         std::cerr
             << "usage: fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--seed N] "
                "[--threads N] [--leave-out FEATURE,...] [--lessons N] [--explain PART] [--write FILE] [--table NAME] "
-               "[--measure NAME]\n";
+               "[--measure NAME] [--scaling P] [--margin M] [--lesson-margin M] [--aggressive CAP] [--decay D] "
+               "[--hold-lessons ROUNDS] [--hold-margin M]\n";
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();

@@ -56,13 +56,31 @@ void writeTruth (Part& part, const Lattice& lattice, const std::vector<size_t>& 
                { return a.onset != b.onset ? a.onset < b.onset : a.pitch < b.pitch; });
 }
 
+/** Weights of nothing but a cost of `weight` for each fret up the neck. */
+FeatureVector lowOnTheNeck (double weight = 10.0)
+{
+    FeatureVector weights{};
+    for (size_t f = 0; f < featureCount; ++f)
+        if (std::string (featureInfos()[f].name) == "fretHeight")
+            weights[f] = weight;
+    return weights;
+}
+
+/** The plain averaged perceptron, then what `set` changes. */
+FitOptions withOptions (void (*set) (FitOptions&))
+{
+    FitOptions options;
+    options.scaling = 0.0;
+    options.margin = 0.0;
+    options.holdLessons = 0;
+    set (options);
+    return options;
+}
+
 TEST (FingeringFit, reproducesThePathItWasShown)
 {
     // The guitarist of this tiny set plays every note as low on the neck as it goes.
-    FeatureVector shown{};
-    for (size_t f = 0; f < featureCount; ++f)
-        if (std::string (featureInfos()[f].name) == "fretHeight")
-            shown[f] = 10.0;
+    const FeatureVector shown = lowOnTheNeck();
 
     std::vector<Part> parts;
     for (unsigned seed = 1; seed <= 4; ++seed)
@@ -78,16 +96,73 @@ TEST (FingeringFit, reproducesThePathItWasShown)
     std::vector<const Lattice*> all;
     for (const Lattice& lattice : lattices)
         all.push_back (&lattice);
-    const FeatureVector fitted = fitWeights (all, {});
-    long long unfitted = 0, notes = 0;
-    for (size_t k = 0; k < parts.size(); ++k)
+    const struct
     {
-        const Tally t = tally (parts[k], placements (lattices[k], fingered (lattices[k], fitted)));
-        EXPECT_EQ (t.same, t.notes) << parts[k].id;
-        unfitted += tally (parts[k], placements (lattices[k], fingered (lattices[k], FeatureVector{}))).same;
-        notes += t.notes;
+        const char* learner;
+        FitOptions options;
+    } learners[]{
+        { "the perceptron", withOptions ([] (FitOptions&) {}) },
+        { "a margin for each note", withOptions ([] (FitOptions& o) { o.margin = 5.0; }) },
+        { "passive-aggressive steps", withOptions ([] (FitOptions& o) { o.aggressive = 1.0, o.margin = 1.0; }) },
+        { "steps that shrink", withOptions ([] (FitOptions& o) { o.decay = 1.0; }) },
+        { "all of them", withOptions ([] (FitOptions& o) { o.scaling = 1.0, o.margin = 5.0, o.decay = 1.0; }) },
+        { "as it fits by default", {} },
+    };
+    for (const auto& [learner, options] : learners)
+    {
+        SCOPED_TRACE (learner);
+        const FeatureVector fitted = fitWeights (all, options);
+        long long unfitted = 0, notes = 0;
+        for (size_t k = 0; k < parts.size(); ++k)
+        {
+            const Tally t = tally (parts[k], placements (lattices[k], fingered (lattices[k], fitted)));
+            EXPECT_EQ (t.same, t.notes) << parts[k].id;
+            unfitted += tally (parts[k], placements (lattices[k], fingered (lattices[k], FeatureVector{}))).same;
+            notes += t.notes;
+        }
+        EXPECT_LT (unfitted, notes) << "the path is not the one weights of nothing give";
     }
-    EXPECT_LT (unfitted, notes) << "the path is not the one weights of nothing give";
+}
+
+TEST (FingeringFit, aLessonTheSongsOutweighHoldsWhenTheFitHoldsTheLessons)
+{
+    // Songs played as low as they go, and one lesson against them: middle C on the G string.
+    std::vector<Part> parts;
+    for (unsigned seed = 1; seed <= 4; ++seed)
+        parts.push_back (randomPart (seed, 24));
+    Part lesson;
+    lesson.id = "lesson-middle-c-up";
+    lesson.song = lesson.id;
+    lesson.style = lessonStyle;
+    lesson.ticksPerSecond = ticksPerSecond;
+    lesson.notes.push_back ({ 0.0, 0.5, 60 });
+    lesson.truth.push_back ({ 0, 60, 3, 5, 1 });
+    parts.push_back (lesson);
+
+    std::vector<Lattice> lattices;
+    for (Part& part : parts)
+    {
+        if (part.style != lessonStyle)
+        {
+            const Lattice lattice = latticeOf (part);
+            writeTruth (part, lattice, fingered (lattice, lowOnTheNeck()));
+        }
+        lattices.push_back (latticeOf (part));
+    }
+    std::vector<const Lattice*> all;
+    for (const Lattice& lattice : lattices)
+        all.push_back (&lattice);
+
+    const auto lessonPlayed = [&] (const FitOptions& options)
+    {
+        const FeatureVector fitted = fitWeights (all, options);
+        return tally (lattices.back().part[0], placements (lattices.back(), fingered (lattices.back(), fitted))).same;
+    };
+    FitOptions options;
+    options.holdLessons = 0;
+    EXPECT_EQ (lessonPlayed (options), 0) << "the songs outweigh the lesson shown once";
+    options.holdLessons = 50;
+    EXPECT_EQ (lessonPlayed (options), 1);
 }
 
 /** Every path through the lattice tried in turn: the least total cost. */
