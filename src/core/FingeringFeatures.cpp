@@ -33,6 +33,7 @@ constexpr size_t riffAround = 32;
 constexpr double riffAroundSeconds = 8.0;
 
 constexpr int fingersSpan = 3;
+constexpr int pedalStrikes = 3; // the open lowest string struck so often around a column is a pedal
 constexpr int openChordTop = 3; // an open chord's fretted notes lie in the first three frets
 
 // Heights on the neck are counted in octaves: twelve frets.
@@ -61,6 +62,7 @@ struct ColumnInfo
     double openKey = 0;     // a bass: the share of the riff's notes named as an open string is, any octave
     int holdingHand = -1;   // the lowest hand that reaches every note around, where one does
     int pedal = -1;         // the lowest note around where it returns, as a pedal or a bass does
+    double lowPedal = 0;    // the share of the notes around that the open lowest string sounds, if a pedal
 };
 
 /** The hand the features see: a bassist's hand not yet placed rests in the first position, so
@@ -380,6 +382,14 @@ double fingersShared (const Spot& s)
     return s.voicing.fingersShared;
 }
 
+// A riff over the open low string, struck again and again under it: a guitarist frets the riff's
+// notes and two-note power chords on the thick strings in one position, often up the neck. Fuller
+// chords over it are the chords' own.
+double handOverALowPedal (const Spot& s)
+{
+    return s.column.bass || s.column.struckCount > 2 ? 0.0 : handAmid (s, s.column.lowPedal);
+}
+
 double one (const Spot&)
 {
     return 1.0;
@@ -461,6 +471,7 @@ const Feature features[]{
     { { "bassStringHeight", K::voicing, either, "a bass: how far up the strings the struck notes lie, 0 the lowest to 1 the highest" }, stringHeight },
     { { "openChord", K::voicing, either, "an open chord: three notes or more ringing with open strings, fretted in the first three frets" }, openChord },
     { { "fingersShared", K::voicing, either, "a fretted note that shares a finger laid across neighbouring strings at one fret" }, fingersShared },
+    { { "handOverALowPedal", K::placed, either, "how far up the hand sits for a riff's single notes and pairs over the open low string struck again and again" }, handOverALowPedal },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -667,7 +678,7 @@ bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
            a.rootFret == b.rootFret && a.openRoot == b.openRoot && alike (a.openKey, b.openKey) &&
            alike (a.openNotes, b.openNotes) && alike (a.lines, b.lines) && alike (a.powerChords, b.powerChords) &&
            alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast) &&
-           a.holdingHand == b.holdingHand && a.pedal == b.pedal;
+           a.holdingHand == b.holdingHand && a.pedal == b.pedal && alike (a.lowPedal, b.lowPedal);
 }
 
 constexpr size_t hands = highestFret + 1;
@@ -731,8 +742,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         size_t firstAround = i, lastAround = i;
         // The highest note struck around the column, on the top string: the hand must reach it.
         int highest = std::numeric_limits<int>::min(), lowest = std::numeric_limits<int>::max();
-        int lowestStruck = 0, around = 0, open = 0, columnsAround = 0, single = 0, power = 0, chords = 0, held = 0,
-            pairs = 0;
+        int lowestStruck = 0, around = 0, open = 0, lowOpens = 0, columnsAround = 0, single = 0, power = 0, chords = 0,
+            held = 0, pairs = 0;
         double first = column.time, last = column.time;
         for (size_t j = i >= musicAround ? i - musicAround : 0; j < columns.size() && j <= i + musicAround; ++j)
             if (std::abs (columns[j].time - column.time) <= musicAroundSeconds && !columns[j].struck.empty())
@@ -758,6 +769,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 {
                     ++around;
                     open += std::find (tuning.begin(), tuning.end(), note) != tuning.end() ? 1 : 0;
+                    lowOpens += note == lowestString ? 1 : 0;
                 }
             }
         int riffLowest = std::numeric_limits<int>::max(), riffNotes = 0, openNamed = 0;
@@ -776,6 +788,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         if (lowestStruck >= 2)
             info.pedal = lowest;
         info.openNotes = around > 0 ? (double)open / around : 0.0;
+        info.lowPedal = lowOpens >= pedalStrikes ? (double)lowOpens / around : 0.0;
         for (size_t hand = 1; hand < hands && around > 0 && info.holdingHand < 0; ++hand)
             if (missedBefore[lastAround + 1][hand] == missedBefore[firstAround][hand])
                 info.holdingHand = (int)hand;

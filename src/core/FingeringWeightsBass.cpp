@@ -80,6 +80,7 @@ const NamedWeight weights[]{
     { "bassStringHeight", 7.8424 },
     { "openChord", 0.0000 },
     { "fingersShared", 0.0000 },
+    { "handOverALowPedal", 0.0000 },
     { "formChanged", 97.0638 },
 };
 } // namespace
