@@ -167,6 +167,22 @@ TEST (NaturalFingering, aChordUpTheNeckIsABarreNotOpenStringsInsideAShape)
     }
 }
 
+TEST (NaturalFingering, aFastRiffOverTheOpenLowEStaysOnTheLowEString)
+{
+    // E E G E E A E E Bb A G E in sixteenths: the riff's notes on the low E string around its open
+    // E, not on the open A and at the A string's first fret.
+    const Notes riff{ 40, 40, 43, 40, 40, 45, 40, 40, 46, 45, 43, 40 };
+    constexpr double sixteenth = eighth / 2;
+    std::vector<TimedNote> notes;
+    for (size_t i = 0; i < riff.size(); ++i)
+        notes.push_back ({ i * sixteenth, (i + 1) * sixteenth, riff[i] });
+    for (const auto& column : arrange (notes, standard, Fingering::natural).columns)
+    {
+        SCOPED_TRACE (column.shape.tab());
+        EXPECT_EQ (column.shape.frets[0], column.notes.front() - standard[0]);
+    }
+}
+
 // The learned fingering plays this melody on the open strings and up the top string to the eighth
 // fret, not in one position up the neck; kept, disabled, as the aim.
 TEST (NaturalFingering, DISABLED_anOpenBassRingsOnUnderAMelodyHigherUp)
