@@ -27,7 +27,7 @@ constexpr int mostStrings = 8;
 constexpr size_t musicAround = 16;
 constexpr double musicAroundSeconds = 2.0;
 
-// A bass riff's root and key: read over a bar or two, so that every note of a riff repeated in it
+// A riff's root and key: read over a bar or two, so that every note of a riff repeated in it
 // sees the same root and key, and is fingered alike.
 constexpr size_t riffAround = 32;
 constexpr double riffAroundSeconds = 8.0;
@@ -63,6 +63,8 @@ struct ColumnInfo
     int holdingHand = -1;   // the lowest hand that reaches every note around, where one does
     int pedal = -1;         // the lowest note around where it returns, as a pedal or a bass does
     double lowPedal = 0;    // the share of the notes around that the open lowest string sounds, if a pedal
+    bool riffOpenRoot = false; // a guitar: the riff's lowest note is named as an open string is
+    double riffOpenKey = 0;    // a guitar: the share of the riff's notes named as an open string is, any octave
 };
 
 /** The hand the features see: a bassist's hand not yet placed rests in the first position, so
@@ -372,6 +374,28 @@ double handUpInAnOpenKey (const Spot& s)
     return placed (s.hand) && s.hand >= firstPositionTop ? s.column.openKey : 0.0;
 }
 
+// A guitar riff in a key of the open strings, read over its bar or two as a bass riff's is: the
+// guitarist plays its notes by the open strings where the riff rests on one, in the first position.
+double handUpOverAnOpenRiffRoot (const Spot& s)
+{
+    return s.column.riffOpenRoot && placed (s.hand) && s.hand >= firstPositionTop ? 1.0 : 0.0;
+}
+
+double openOverAnOpenRiffRoot (const Spot& s)
+{
+    return s.column.riffOpenRoot ? opens (s) : 0.0;
+}
+
+double openInAnOpenRiffKey (const Spot& s)
+{
+    return opens (s) * s.column.riffOpenKey;
+}
+
+double handUpInAnOpenRiffKey (const Spot& s)
+{
+    return placed (s.hand) && s.hand >= firstPositionTop ? s.column.riffOpenKey : 0.0;
+}
+
 double openChord (const Spot& s)
 {
     return s.voicing.openChord ? 1.0 : 0.0;
@@ -472,6 +496,10 @@ const Feature features[]{
     { { "openChord", K::voicing, either, "an open chord: three notes or more ringing with open strings, fretted in the first three frets" }, openChord },
     { { "fingersShared", K::voicing, either, "a fretted note that shares a finger laid across neighbouring strings at one fret" }, fingersShared },
     { { "handOverALowPedal", K::placed, either, "how far up the hand sits for a riff's single notes and pairs over the open low string struck again and again" }, handOverALowPedal },
+    { { "riffOpenRootHandUp", K::placed, either, "the hand above the first position where the riff's lowest note is named as an open string is" }, handUpOverAnOpenRiffRoot },
+    { { "riffOpenRootOpen", K::placed, either, "an open string struck by choice where the riff's lowest note is named as an open string is" }, openOverAnOpenRiffRoot },
+    { { "riffOpenKeyOpen", K::placed, either, "an open string struck by choice where the riff's notes are named as open strings are" }, openInAnOpenRiffKey },
+    { { "riffOpenKeyHandUp", K::placed, either, "the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenRiffKey },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -678,7 +706,8 @@ bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
            a.rootFret == b.rootFret && a.openRoot == b.openRoot && alike (a.openKey, b.openKey) &&
            alike (a.openNotes, b.openNotes) && alike (a.lines, b.lines) && alike (a.powerChords, b.powerChords) &&
            alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast) &&
-           a.holdingHand == b.holdingHand && a.pedal == b.pedal && alike (a.lowPedal, b.lowPedal);
+           a.holdingHand == b.holdingHand && a.pedal == b.pedal && alike (a.lowPedal, b.lowPedal) &&
+           a.riffOpenRoot == b.riffOpenRoot && alike (a.riffOpenKey, b.riffOpenKey);
 }
 
 constexpr size_t hands = highestFret + 1;
@@ -735,6 +764,15 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 missedBefore[i + 1][hand] += (reach >> hand & 1u) != 0 ? 0 : 1;
         }
     }
+    const auto namedAsAnOpenString = [this] (int note)
+    {
+        return std::any_of (tuning.begin(), tuning.end(),
+                            [note] (int string) { return (note - string) % semitonesPerOctave == 0; });
+    };
+    // Per column, its notes named as an open string is: a riff's key is then a sum of them.
+    std::vector<int> openNamedIn (columns.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        openNamedIn[i] = (int)std::count_if (columns[i].struck.begin(), columns[i].struck.end(), namedAsAnOpenString);
     for (size_t i = 0; i < columns.size(); ++i)
     {
         const FingeringColumn& column = columns[i];
@@ -773,16 +811,12 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 }
             }
         int riffLowest = std::numeric_limits<int>::max(), riffNotes = 0, openNamed = 0;
-        for (size_t j = i >= riffAround ? i - riffAround : 0; bass && j < columns.size() && j <= i + riffAround; ++j)
+        for (size_t j = i >= riffAround ? i - riffAround : 0; j < columns.size() && j <= i + riffAround; ++j)
             if (std::abs (columns[j].time - column.time) <= riffAroundSeconds && !columns[j].struck.empty())
             {
                 riffLowest = std::min (riffLowest, columns[j].struck.front());
                 riffNotes += (int)columns[j].struck.size();
-                for (const int note : columns[j].struck)
-                    openNamed += std::any_of (tuning.begin(), tuning.end(),
-                                              [note] (int string) { return (note - string) % semitonesPerOctave == 0; })
-                                     ? 1
-                                     : 0;
+                openNamed += openNamedIn[j];
             }
         info.neededHand = std::max (1, highest - topString - fingersSpan);
         if (lowestStruck >= 2)
@@ -805,8 +839,17 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         info.bass = bass;
         if (bass && riffNotes > 0 && fretOf (riffLowest, lowestString) >= 1)
             info.rootFret = fretOf (riffLowest, lowestString);
-        info.openKey = riffNotes > 0 ? (double)openNamed / riffNotes : 0.0;
-        info.openRoot = riffNotes > 0 && std::find (tuning.begin(), tuning.end(), riffLowest) != tuning.end();
+        const double openKey = riffNotes > 0 ? (double)openNamed / riffNotes : 0.0;
+        if (bass)
+        {
+            info.openKey = openKey;
+            info.openRoot = riffNotes > 0 && std::find (tuning.begin(), tuning.end(), riffLowest) != tuning.end();
+        }
+        else
+        {
+            info.riffOpenKey = openKey;
+            info.riffOpenRoot = riffNotes > 0 && namedAsAnOpenString (riffLowest);
+        }
         // The hand has until this onset from the last one: the note before, and any rest after it.
         if (i > 0)
             info.timeForShift = column.time - columns[i - 1].time;

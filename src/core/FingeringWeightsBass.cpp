@@ -81,6 +81,10 @@ const NamedWeight weights[]{
     { "openChord", 0.0000 },
     { "fingersShared", 0.0000 },
     { "handOverALowPedal", 0.0000 },
+    { "riffOpenRootHandUp", 0.0000 },
+    { "riffOpenRootOpen", 0.0000 },
+    { "riffOpenKeyOpen", 0.0000 },
+    { "riffOpenKeyHandUp", 0.0000 },
     { "formChanged", 97.0638 },
 };
 } // namespace
