@@ -47,22 +47,22 @@ struct ColumnInfo
 {
     double timeForShift = std::numeric_limits<double>::infinity();
     int struckCount = 0;
-    int neededHand = 1;     // the lowest hand that reaches the highest note around this column
-    double openNotes = 0;   // the share of the notes around that open strings sound
-    double lines = 0;       // the share of the columns around that strike one note
-    double powerChords = 0; // the share of the columns around that strike a fifth with octaves
-    double chords = 0;      // the share of the columns around that strike three notes or more
-    double pairs = 0;       // the share of the columns around that strike two notes, not a power chord
-    double held = 0;        // the share of the columns around struck over notes held from before
-    double fast = 0;        // how densely the notes come around, 1 from ten a second
-    int bassFret = -1;      // where the lowest string plays a note around that only it has
-    bool bass = false;      // the strings are a bass's (playsAsBass)
-    int rootFret = -1;      // a bass: where the lowest string frets the lowest note around
-    bool openRoot = false;  // a bass: the lowest note around is an open string's
-    double openKey = 0;     // a bass: the share of the riff's notes named as an open string is, any octave
-    int holdingHand = -1;   // the lowest hand that reaches every note around, where one does
-    int pedal = -1;         // the lowest note around where it returns, as a pedal or a bass does
-    double lowPedal = 0;    // the share of the notes around that the open lowest string sounds, if a pedal
+    int neededHand = 1;        // the lowest hand that reaches the highest note around this column
+    double openNotes = 0;      // the share of the notes around that open strings sound
+    double lines = 0;          // the share of the columns around that strike one note
+    double powerChords = 0;    // the share of the columns around that strike a fifth with octaves
+    double chords = 0;         // the share of the columns around that strike three notes or more
+    double pairs = 0;          // the share of the columns around that strike two notes, not a power chord
+    double held = 0;           // the share of the columns around struck over notes held from before
+    double fast = 0;           // how densely the notes come around, 1 from ten a second
+    int bassFret = -1;         // where the lowest string plays a note around that only it has
+    bool bass = false;         // the strings are a bass's (playsAsBass)
+    int rootFret = -1;         // a bass: where the lowest string frets the lowest note around
+    bool openRoot = false;     // a bass: the lowest note around is an open string's
+    double openKey = 0;        // a bass: the share of the riff's notes named as an open string is, any octave
+    int holdingHand = -1;      // the lowest hand that reaches every note around, where one does
+    int pedal = -1;            // the lowest note around where it returns, as a pedal or a bass does
+    double lowPedal = 0;       // the share of the notes around that the open lowest string sounds, if a pedal
     bool riffOpenRoot = false; // a guitar: the riff's lowest note is named as an open string is
     double riffOpenKey = 0;    // a guitar: the share of the riff's notes named as an open string is, any octave
 };
@@ -773,6 +773,30 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
     std::vector<int> openNamedIn (columns.size());
     for (size_t i = 0; i < columns.size(); ++i)
         openNamedIn[i] = (int)std::count_if (columns[i].struck.begin(), columns[i].struck.end(), namedAsAnOpenString);
+    // What the music around each column is made of, read once per column rather than once for
+    // every column it lies around.
+    struct Texture
+    {
+        bool single = false, power = false, chord = false, pair = false, held = false;
+        int opens = 0;    // notes that open strings sound
+        int lowOpens = 0; // notes that the open lowest string sounds
+    };
+    std::vector<Texture> textures (columns.size());
+    for (size_t j = 0; j < columns.size(); ++j)
+    {
+        const auto& struck = columns[j].struck;
+        Texture& t = textures[j];
+        t.single = struck.size() == 1;
+        t.power = isPowerChord (struck);
+        t.chord = struck.size() >= 3;
+        t.pair = struck.size() == 2 && !t.power;
+        t.held = !struck.empty() && soundingCount (columns[j]) > struck.size();
+        for (const int note : struck)
+        {
+            t.opens += std::find (tuning.begin(), tuning.end(), note) != tuning.end() ? 1 : 0;
+            t.lowOpens += note == lowestString ? 1 : 0;
+        }
+    }
     for (size_t i = 0; i < columns.size(); ++i)
     {
         const FingeringColumn& column = columns[i];
@@ -789,11 +813,12 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 firstAround = std::min (firstAround, j);
                 lastAround = std::max (lastAround, j);
                 ++columnsAround;
-                single += columns[j].struck.size() == 1 ? 1 : 0;
-                power += isPowerChord (columns[j].struck) ? 1 : 0;
-                chords += columns[j].struck.size() >= 3 ? 1 : 0;
-                pairs += columns[j].struck.size() == 2 && !isPowerChord (columns[j].struck) ? 1 : 0;
-                held += soundingCount (columns[j]) > columns[j].struck.size() ? 1 : 0;
+                const Texture& t = textures[j];
+                single += t.single ? 1 : 0;
+                power += t.power ? 1 : 0;
+                chords += t.chord ? 1 : 0;
+                pairs += t.pair ? 1 : 0;
+                held += t.held ? 1 : 0;
                 first = std::min (first, columns[j].time);
                 last = std::max (last, columns[j].time);
                 highest = std::max (highest, columns[j].struck.back());
@@ -803,12 +828,9 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                     lowest = columns[j].struck.front();
                     lowestStruck = 1;
                 }
-                for (const int note : columns[j].struck)
-                {
-                    ++around;
-                    open += std::find (tuning.begin(), tuning.end(), note) != tuning.end() ? 1 : 0;
-                    lowOpens += note == lowestString ? 1 : 0;
-                }
+                around += (int)columns[j].struck.size();
+                open += t.opens;
+                lowOpens += t.lowOpens;
             }
         int riffLowest = std::numeric_limits<int>::max(), riffNotes = 0, openNamed = 0;
         for (size_t j = i >= riffAround ? i - riffAround : 0; j < columns.size() && j <= i + riffAround; ++j)
