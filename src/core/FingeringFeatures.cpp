@@ -787,7 +787,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         const auto& struck = columns[j].struck;
         Texture& t = textures[j];
         t.single = struck.size() == 1;
-        t.power = isPowerChord (struck);
+        // A guitar's power chord is rooted on its thick strings; a fifth higher up is a melody's pair.
+        t.power = isPowerChord (struck) && (bass || tuning.size() < 3 || struck.front() < tuning[tuning.size() - 3]);
         t.chord = struck.size() >= 3;
         t.pair = struck.size() == 2 && !t.power;
         t.held = !struck.empty() && soundingCount (columns[j]) > struck.size();
