@@ -211,6 +211,17 @@ TEST (NaturalFingering, DISABLED_anOpenBassRingsOnUnderAMelodyHigherUp)
     EXPECT_LE (hi - lo, maxSpan - 1); // one position, one finger a fret
 }
 
+TEST (NaturalFingering, fifthsOverAnOpenBassStayInTheFirstPosition)
+{
+    // A2 C3 B2 in the bass, G3+D4 over each: the fifths are the melody's pair over the open A, not
+    // power chords, and the piece stays in the first position.
+    const Notes fifth{ 55, 62 };
+    const Arrangement arranged =
+        played ({ { 45 }, fifth, { 48 }, fifth, { 47 }, fifth, { 45 }, fifth, { 48 }, fifth, { 47 }, fifth });
+    SCOPED_TRACE (::testing::PrintToString (tabsOf (arranged)));
+    EXPECT_LE (fretRange (arranged).second, 3);
+}
+
 TEST (NaturalFingering, aLoneNoteSitsInTheFirstPosition)
 {
     EXPECT_EQ (tabsOf (played ({ { 60 } })), (Tabs{ "x  x  x  x  1  x" }));
