@@ -15,6 +15,7 @@ namespace
 // Notes that ring this long or longer ring on: a beat at 150 beats a minute.
 constexpr double ringingSeconds = 0.4;
 constexpr int firstPositionTop = 4; // a hand from this fret up has left the first position
+constexpr int highUp = 8;           // and from this one it is high up the neck
 
 // The time there is for a shift: under this a run goes on in position; from the second on there
 // is time to move, as after a long note or a rest.
@@ -65,6 +66,9 @@ struct ColumnInfo
     double lowPedal = 0;       // the share of the notes around that the open lowest string sounds, if a pedal
     bool riffOpenRoot = false; // a guitar: the riff's lowest note is named as an open string is
     double riffOpenKey = 0;    // a guitar: the share of the riff's notes named as an open string is, any octave
+    // A guitar: the lowest hand that reaches the riff's highest note, where the riff does not go
+    // down to the open low E.
+    int phraseHand = 1;
 };
 
 /** The hand the features see: a bassist's hand not yet placed rests in the first position, so
@@ -414,6 +418,17 @@ double handOverALowPedal (const Spot& s)
     return s.column.bass || s.column.struckCount > 2 ? 0.0 : handAmid (s, s.column.lowPedal);
 }
 
+// A lead high up, a line of single notes not over held ones nor down to the open low E: a guitarist
+// keeps the hand near where the phrase's top notes lie and plays its lower notes on the thicker strings
+// there, rather than dropping down the neck for them.
+double belowThePhrase (const Spot& s)
+{
+    if (s.column.bass || !placed (s.hand) || s.column.phraseHand < highUp)
+        return 0.0;
+    return std::max (0, s.column.phraseHand - s.hand - fingersSpan) / octaveOfFrets * s.column.lines *
+           (1.0 - s.column.held);
+}
+
 double one (const Spot&)
 {
     return 1.0;
@@ -500,6 +515,7 @@ const Feature features[]{
     { { "riffOpenRootOpen", K::placed, either, "an open string struck by choice where the riff's lowest note is named as an open string is" }, openOverAnOpenRiffRoot },
     { { "riffOpenKeyOpen", K::placed, either, "an open string struck by choice where the riff's notes are named as open strings are" }, openInAnOpenRiffKey },
     { { "riffOpenKeyHandUp", K::placed, either, "the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenRiffKey },
+    { { "belowThePhrase", K::placed, either, "a lead high up: how far the hand sits below where the riff's top notes lie, in a line not over held notes and not down to the open low E" }, belowThePhrase },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -707,7 +723,7 @@ bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
            alike (a.openNotes, b.openNotes) && alike (a.lines, b.lines) && alike (a.powerChords, b.powerChords) &&
            alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast) &&
            a.holdingHand == b.holdingHand && a.pedal == b.pedal && alike (a.lowPedal, b.lowPedal) &&
-           a.riffOpenRoot == b.riffOpenRoot && alike (a.riffOpenKey, b.riffOpenKey);
+           a.riffOpenRoot == b.riffOpenRoot && alike (a.riffOpenKey, b.riffOpenKey) && a.phraseHand == b.phraseHand;
 }
 
 constexpr size_t hands = highestFret + 1;
@@ -833,11 +849,13 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 open += t.opens;
                 lowOpens += t.lowOpens;
             }
-        int riffLowest = std::numeric_limits<int>::max(), riffNotes = 0, openNamed = 0;
+        int riffLowest = std::numeric_limits<int>::max(), riffHighest = std::numeric_limits<int>::min(), riffNotes = 0,
+            openNamed = 0;
         for (size_t j = i >= riffAround ? i - riffAround : 0; j < columns.size() && j <= i + riffAround; ++j)
             if (std::abs (columns[j].time - column.time) <= riffAroundSeconds && !columns[j].struck.empty())
             {
                 riffLowest = std::min (riffLowest, columns[j].struck.front());
+                riffHighest = std::max (riffHighest, columns[j].struck.back());
                 riffNotes += (int)columns[j].struck.size();
                 openNamed += openNamedIn[j];
             }
@@ -872,6 +890,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         {
             info.riffOpenKey = openKey;
             info.riffOpenRoot = riffNotes > 0 && namedAsAnOpenString (riffLowest);
+            if (riffNotes > 0 && riffLowest > lowestString)
+                info.phraseHand = std::max (1, riffHighest - topString - fingersSpan);
         }
         // The hand has until this onset from the last one: the note before, and any rest after it.
         if (i > 0)

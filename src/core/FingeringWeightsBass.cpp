@@ -85,6 +85,7 @@ const NamedWeight weights[]{
     { "riffOpenRootOpen", 0.0000 },
     { "riffOpenKeyOpen", 0.0000 },
     { "riffOpenKeyHandUp", 0.0000 },
+    { "belowThePhrase", 0.0000 },
     { "formChanged", 97.0638 },
 };
 } // namespace
