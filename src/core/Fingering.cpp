@@ -8,9 +8,6 @@ namespace fretlumen
 
 namespace
 {
-// One finger per fret: the index finger's fret and the three above it lie under the hand.
-constexpr int fingersSpan = 3;
-
 constexpr int firstPosition = 1;
 
 constexpr double unreachable = std::numeric_limits<double>::infinity();
@@ -317,7 +314,6 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
             hands.push_back (states[p].hand);
         std::sort (hands.begin(), hands.end());
         hands.erase (std::unique (hands.begin(), hands.end()), hands.end());
-
     }
 
     // The cheapest end, the better-ranked voicing on ties; then back to the start.

@@ -55,6 +55,9 @@ struct FingeringColumn
     double time = 0.0;
 };
 
+/** One finger per fret: the index finger's fret and the three above it lie under the hand. */
+inline constexpr int fingersSpan = 3;
+
 /** No fretted note yet: the hand has not taken a position. */
 inline constexpr int handUnplaced = 0;
 

@@ -22,8 +22,6 @@ constexpr int highUp = 8;           // and from this one it is high up the neck
 constexpr double fastSeconds = 0.15;
 constexpr double slowSeconds = 0.35;
 
-constexpr int mostStrings = 8;
-
 // The music around a column: so many columns either side, within so many seconds.
 constexpr size_t musicAround = 16;
 constexpr double musicAroundSeconds = 2.0;
@@ -33,7 +31,6 @@ constexpr double musicAroundSeconds = 2.0;
 constexpr size_t riffAround = 32;
 constexpr double riffAroundSeconds = 8.0;
 
-constexpr int fingersSpan = 3;
 constexpr int pedalStrikes = 3; // the open lowest string struck so often around a column is a pedal
 constexpr int openChordTop = 3; // an open chord's fretted notes lie in the first three frets
 
@@ -81,20 +78,20 @@ int handSeen (const ColumnInfo& column, int hand)
 /** What the features read off one voicing of a column. */
 struct VoicingInfo
 {
-    std::array<int, mostStrings> struckFrets{}; // fretted struck notes' frets
-    int fretted = 0;                            // how many of them
-    int openShort = 0;                          // struck open strings whose note could be fretted, short notes
-    int openLong = 0;                           // the same, notes that ring on
-    int skipped = 0;                            // unstruck strings between struck ones
-    int rootString = -1;                        // how many strings lie below the lowest note's, two or more sounding
-    int bassStrings = 1;                        // the count of the strings at and below the low E
-    int span = 0;                               // highest minus lowest fretted fret
-    double fretSum = 0;                         // the struck notes' frets
-    double stringHeight = 0;                    // the struck notes' strings, 0 the lowest to 1 the highest
-    int notLowest = 0;                          // struck notes played higher up than the lowest fret that has them
-    int twoDown = 0;                            // of them, those with a lower fret on two strings
-    int threeDown = 0;                          // and on three or more
-    int fingersShared = 0;                      // fretted notes that share a finger laid across strings at one fret
+    std::array<int, maxStrings> struckFrets{}; // fretted struck notes' frets
+    int fretted = 0;                           // how many of them
+    int openShort = 0;                         // struck open strings whose note could be fretted, short notes
+    int openLong = 0;                          // the same, notes that ring on
+    int skipped = 0;                           // unstruck strings between struck ones
+    int rootString = -1;                       // how many strings lie below the lowest note's, two or more sounding
+    int bassStrings = 1;                       // the count of the strings at and below the low E
+    int span = 0;                              // highest minus lowest fretted fret
+    double fretSum = 0;                        // the struck notes' frets
+    double stringHeight = 0;                   // the struck notes' strings, 0 the lowest to 1 the highest
+    int notLowest = 0;                         // struck notes played higher up than the lowest fret that has them
+    int twoDown = 0;                           // of them, those with a lower fret on two strings
+    int threeDown = 0;                         // and on three or more
+    int fingersShared = 0;                     // fretted notes that share a finger laid across strings at one fret
     bool openChord = false; // three notes or more with open strings, fretted in the first three frets
     int lowestOpen = std::numeric_limits<int>::max(); // the lowest open string struck by choice
     int openInside = 0;                               // open strings struck by choice between fretted ones
@@ -123,6 +120,12 @@ bool placed (int hand)
     return hand != handUnplaced;
 }
 
+/** The hand's position, a hand not yet placed counting as the first. */
+int handOrFirst (const Spot& s)
+{
+    return placed (s.hand) ? s.hand : 1;
+}
+
 // The features. Each is one entry of `features` below; its kind says what it may look at.
 double handHeight (const Spot& s)
 {
@@ -137,7 +140,7 @@ double opens (const Spot& s)
 // A bassist's open strings, weighed by the hand's height and the note's length alone.
 template <int lowest, int highest> double bassOpenWithHandBetween (const Spot& s)
 {
-    const int hand = placed (s.hand) ? s.hand : 1;
+    const int hand = handOrFirst (s);
     return s.column.bass && hand >= lowest && hand <= highest ? opens (s) : 0.0;
 }
 
@@ -229,7 +232,7 @@ template <int fewest, int most> double handAboveTheMusic (const Spot& s)
 
 template <int fewest, int most> double openMusicWithHandBetween (const Spot& s)
 {
-    const int hand = placed (s.hand) ? s.hand : 1;
+    const int hand = handOrFirst (s);
     return hand >= fewest && hand <= most ? s.column.openNotes : 0.0;
 }
 
@@ -345,7 +348,7 @@ template <int nearest, int farthest> double handFromTheRoot (const Spot& s)
 {
     if (!s.column.bass || s.column.rootFret < 0)
         return 0.0;
-    const int frets = std::abs ((placed (s.hand) ? s.hand : 1) - s.column.rootFret);
+    const int frets = std::abs (handOrFirst (s) - s.column.rootFret);
     return frets >= nearest && frets <= farthest ? 1.0 : 0.0;
 }
 
@@ -563,13 +566,18 @@ size_t soundingCount (const FingeringColumn& column)
     return count;
 }
 
+/** The lowest hand whose little finger reaches the note on the top string. */
+int handReaching (int note, int topString)
+{
+    return std::max (1, note - topString - fingersSpan);
+}
+
 /** A root, the fifth above it and perhaps the octave: the rock guitarist's chord. */
 bool isPowerChord (const std::vector<int>& notes)
 {
     if (notes.size() < 2 || notes.size() > 3)
         return false;
-    constexpr int fifth = 7;
-    return notes[1] - notes[0] == fifth && (notes.size() == 2 || notes[2] - notes[0] == semitonesPerOctave);
+    return notes[1] - notes[0] == semitonesPerFifth && (notes.size() == 2 || notes[2] - notes[0] == semitonesPerOctave);
 }
 
 /** How many strings are tuned below the string (those in unison with it count when they lie on
@@ -589,7 +597,7 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     VoicingInfo v;
     int firstStruck = -1, lastStruck = -1, struckStrings = 0, played = 0, lowestFret = 0, highestFretted = 0;
     int lowestNote = std::numeric_limits<int>::max(), rootString = -1;
-    int lowestFrettedString = mostStrings, highestFrettedString = -1;
+    int lowestFrettedString = maxStrings, highestFrettedString = -1;
     std::uint32_t openStrings = 0;
     for (size_t s = 0; s < tuning.size(); ++s)
     {
@@ -625,7 +633,7 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
         v.notLowest += lowerOn >= 1 ? 1 : 0;
         v.twoDown += lowerOn == 2 ? 1 : 0;
         v.threeDown += lowerOn >= 3 ? 1 : 0;
-        if (fret >= 1 && v.fretted < mostStrings)
+        if (fret >= 1 && v.fretted < maxStrings)
             v.struckFrets[(size_t)v.fretted++] = fret;
         else if (fret == 0 && frettableElsewhere (note, (int)s, tuning))
         {
@@ -859,7 +867,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 riffNotes += (int)columns[j].struck.size();
                 openNamed += openNamedIn[j];
             }
-        info.neededHand = std::max (1, highest - topString - fingersSpan);
+        info.neededHand = handReaching (highest, topString);
         if (lowestStruck >= 2)
             info.pedal = lowest;
         info.openNotes = around > 0 ? (double)open / around : 0.0;
@@ -891,7 +899,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
             info.riffOpenKey = openKey;
             info.riffOpenRoot = riffNotes > 0 && namedAsAnOpenString (riffLowest);
             if (riffNotes > 0 && riffLowest > lowestString)
-                info.phraseHand = std::max (1, riffHighest - topString - fingersSpan);
+                info.phraseHand = handReaching (riffHighest, topString);
         }
         // The hand has until this onset from the last one: the note before, and any rest after it.
         if (i > 0)

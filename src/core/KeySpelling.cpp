@@ -69,8 +69,7 @@ Spelling spelling (int note, const Key& key)
     const int fifths = std::clamp (key.fifths, -mostAccidentals, mostAccidentals);
 
     // The pitch class's place on the line of fifths within one octave of positions (C = 0, G = 1, ...).
-    constexpr int fifthSemitones = 7;
-    const int position = pitchClass (fifthSemitones * pitchClass (note));
+    const int position = pitchClass (semitonesPerFifth * pitchClass (note));
 
     // The key's seven notes lie at fifths - 1 ... fifths + 5.
     const int lowestInKey = fifths - 1;

@@ -16,6 +16,7 @@ namespace fretlumen
 
 //==============================================================================
 inline constexpr int semitonesPerOctave = 12;
+inline constexpr int semitonesPerFifth = 7;
 
 /** MIDI notes run from 0 to highestNote. */
 inline constexpr int highestNote = 127;

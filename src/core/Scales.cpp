@@ -13,7 +13,6 @@ constexpr int minorFifths[semitonesPerOctave]{ -3, 4, -1, -6, 1, -4, 3, -2, 5, 0
 
 // Stepping a fifth up raises the pitch class by 7; the major tonic of a signature lies `fifths`
 // such steps above C, the minor tonic three steps further (A for C major).
-constexpr int fifthSemitones = 7;
 constexpr int relativeMinorFifths = 3;
 
 // How far below the mode's tonic its parent major lies: D dorian is in C major.
@@ -50,7 +49,7 @@ Key minorKey (int tonic)
 
 int tonicOf (const Key& key)
 {
-    return pitchClass (fifthSemitones * (key.fifths + (key.minor ? relativeMinorFifths : 0)));
+    return pitchClass (semitonesPerFifth * (key.fifths + (key.minor ? relativeMinorFifths : 0)));
 }
 
 //==============================================================================
