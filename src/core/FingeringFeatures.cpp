@@ -66,6 +66,9 @@ struct ColumnInfo
     // A guitar: the lowest hand that reaches the riff's highest note, where the riff does not go
     // down to the open low E.
     int phraseHand = 1;
+    // The share of the steps around that leap wider than the hand, where every note around lies at or
+    // above the open top string: a line played along that string.
+    double topLeaps = 0;
 };
 
 /** The hand the features see: a bassist's hand not yet placed rests in the first position, so
@@ -93,6 +96,7 @@ struct VoicingInfo
     int threeDown = 0;                         // and on three or more
     int fingersShared = 0;                     // fretted notes that share a finger laid across strings at one fret
     bool openChord = false; // three notes or more with open strings, fretted in the first three frets
+    int onTop = 0;          // struck notes on the top string
     int lowestOpen = std::numeric_limits<int>::max(); // the lowest open string struck by choice
     int openInside = 0;                               // open strings struck by choice between fretted ones
     bool lowestOpenRings = false;                     // and it rings on
@@ -432,6 +436,13 @@ double belowThePhrase (const Spot& s)
            (1.0 - s.column.held);
 }
 
+// A line leaping wider than the hand among notes the top string has, as in tapping or a melody
+// over the open top string: a guitarist plays it along that one string.
+double alongTheTopString (const Spot& s)
+{
+    return s.column.bass ? 0.0 : s.voicing.onTop * s.column.topLeaps;
+}
+
 double one (const Spot&)
 {
     return 1.0;
@@ -519,6 +530,7 @@ const Feature features[]{
     { { "riffOpenKeyOpen", K::placed, either, "an open string struck by choice where the riff's notes are named as open strings are" }, openInAnOpenRiffKey },
     { { "riffOpenKeyHandUp", K::placed, either, "the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenRiffKey },
     { { "belowThePhrase", K::placed, either, "a lead high up: how far the hand sits below where the riff's top notes lie, in a line not over held notes and not down to the open low E" }, belowThePhrase },
+    { { "alongTheTopString", K::placed, either, "a note on the top string where the line around leaps wider than the hand among notes all at or above the open top string" }, alongTheTopString },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -659,6 +671,12 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     v.bassStrings = 1 + std::max (0, (int)tuning.size() - guitarStrings);
     v.span = highestFretted - lowestFret;
     v.openChord = played >= 3 && played > v.fretted && highestFretted <= openChordTop;
+    const int topString = *std::max_element (tuning.begin(), tuning.end());
+    for (size_t s = 0; s < tuning.size(); ++s)
+        v.onTop += shape.frets[s] >= 0 && tuning[s] == topString &&
+                           std::binary_search (column.struck.begin(), column.struck.end(), tuning[s] + shape.frets[s])
+                       ? 1
+                       : 0;
     // Neighbouring strings fretted at one fret: one finger laid across them.
     for (size_t s = 1; s < tuning.size(); ++s)
         v.fingersShared += shape.frets[s] >= 1 && shape.frets[s] == shape.frets[s - 1] ? 1 : 0;
@@ -731,7 +749,8 @@ bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
            alike (a.openNotes, b.openNotes) && alike (a.lines, b.lines) && alike (a.powerChords, b.powerChords) &&
            alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast) &&
            a.holdingHand == b.holdingHand && a.pedal == b.pedal && alike (a.lowPedal, b.lowPedal) &&
-           a.riffOpenRoot == b.riffOpenRoot && alike (a.riffOpenKey, b.riffOpenKey) && a.phraseHand == b.phraseHand;
+           a.riffOpenRoot == b.riffOpenRoot && alike (a.riffOpenKey, b.riffOpenKey) && a.phraseHand == b.phraseHand &&
+           alike (a.topLeaps, b.topLeaps);
 }
 
 constexpr size_t hands = highestFret + 1;
@@ -857,6 +876,20 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 open += t.opens;
                 lowOpens += t.lowOpens;
             }
+        int steps = 0, leaps = 0;
+        for (size_t j = firstAround, before = columns.size(); j <= lastAround; ++j)
+            if (!columns[j].struck.empty() && std::abs (columns[j].time - column.time) <= musicAroundSeconds)
+            {
+                if (before < columns.size())
+                {
+                    ++steps;
+                    leaps +=
+                        std::abs (columns[j].struck.back() - columns[before].struck.back()) > fingersSpan + 1 ? 1 : 0;
+                }
+                before = j;
+            }
+        if (!bass && steps > 0 && lowest >= topString)
+            info.topLeaps = (double)leaps / steps;
         int riffLowest = std::numeric_limits<int>::max(), riffHighest = std::numeric_limits<int>::min(), riffNotes = 0,
             openNamed = 0;
         for (size_t j = i >= riffAround ? i - riffAround : 0; j < columns.size() && j <= i + riffAround; ++j)

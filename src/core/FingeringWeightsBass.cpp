@@ -86,6 +86,7 @@ const NamedWeight weights[]{
     { "riffOpenKeyOpen", 0.0000 },
     { "riffOpenKeyHandUp", 0.0000 },
     { "belowThePhrase", 0.0000 },
+    { "alongTheTopString", 0.0000 },
     { "formChanged", 97.0638 },
 };
 } // namespace
