@@ -37,6 +37,9 @@ constexpr int openChordTop = 3; // an open chord's fretted notes lie in the firs
 // Heights on the neck are counted in octaves: twelve frets.
 constexpr double octaveOfFrets = semitonesPerOctave;
 
+// A line that leaps at least this often, of its steps from note to note, is a line of leaps.
+constexpr double mostlyLeaps = 0.5;
+
 // Notes this dense are fast music: sixteenths at 150 beats a minute.
 constexpr double denseNotesPerSecond = 10.0;
 
@@ -436,11 +439,11 @@ double belowThePhrase (const Spot& s)
            (1.0 - s.column.held);
 }
 
-// A line leaping wider than the hand among notes the top string has, as in tapping or a melody
-// over the open top string: a guitarist plays it along that one string.
+// A line leaping wider than the hand among notes the top string has, at least as often as it steps,
+// as in tapping or a melody over the open top string: a guitarist plays it along that one string.
 double alongTheTopString (const Spot& s)
 {
-    return s.column.bass ? 0.0 : s.voicing.onTop * s.column.topLeaps;
+    return s.column.bass || s.column.topLeaps < mostlyLeaps ? 0.0 : s.voicing.onTop * s.column.topLeaps;
 }
 
 double one (const Spot&)
@@ -530,7 +533,7 @@ const Feature features[]{
     { { "riffOpenKeyOpen", K::placed, either, "an open string struck by choice where the riff's notes are named as open strings are" }, openInAnOpenRiffKey },
     { { "riffOpenKeyHandUp", K::placed, either, "the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenRiffKey },
     { { "belowThePhrase", K::placed, either, "a lead high up: how far the hand sits below where the riff's top notes lie, in a line not over held notes and not down to the open low E" }, belowThePhrase },
-    { { "alongTheTopString", K::placed, either, "a note on the top string where the line around leaps wider than the hand among notes all at or above the open top string" }, alongTheTopString },
+    { { "alongTheTopString", K::placed, either, "a note on the top string where the line around leaps wider than the hand, at least every other step, among notes all at or above the open top string" }, alongTheTopString },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -876,6 +879,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 open += t.opens;
                 lowOpens += t.lowOpens;
             }
+        // A leap wider than the hand's four frets on one string.
         int steps = 0, leaps = 0;
         for (size_t j = firstAround, before = columns.size(); j <= lastAround; ++j)
             if (!columns[j].struck.empty() && std::abs (columns[j].time - column.time) <= musicAroundSeconds)
