@@ -533,7 +533,7 @@ const Feature features[]{
     { { "riffOpenKeyOpen", K::placed, either, "an open string struck by choice where the riff's notes are named as open strings are" }, openInAnOpenRiffKey },
     { { "riffOpenKeyHandUp", K::placed, either, "the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenRiffKey },
     { { "belowThePhrase", K::placed, either, "a lead high up: how far the hand sits below where the riff's top notes lie, in a line not over held notes and not down to the open low E" }, belowThePhrase },
-    { { "alongTheTopString", K::placed, either, "a note on the top string where the line around leaps wider than the hand, at least every other step, among notes all at or above the open top string" }, alongTheTopString },
+    { { "alongTheTopString", K::voicing, either, "a note on the top string where the line around leaps wider than the hand, at least every other step, among notes all at or above the open top string" }, alongTheTopString },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -614,6 +614,7 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     int lowestNote = std::numeric_limits<int>::max(), rootString = -1;
     int lowestFrettedString = maxStrings, highestFrettedString = -1;
     std::uint32_t openStrings = 0;
+    const int topString = *std::max_element (tuning.begin(), tuning.end());
     for (size_t s = 0; s < tuning.size(); ++s)
     {
         const int fret = shape.frets[s];
@@ -638,6 +639,7 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
             firstStruck = (int)s;
         lastStruck = (int)s;
         ++struckStrings;
+        v.onTop += tuning[s] == topString ? 1 : 0;
         v.fretSum += fret;
         if (tuning.size() >= 2)
             v.stringHeight += (double)pitchRank ((int)s, tuning) / (double)(tuning.size() - 1);
@@ -674,12 +676,6 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     v.bassStrings = 1 + std::max (0, (int)tuning.size() - guitarStrings);
     v.span = highestFretted - lowestFret;
     v.openChord = played >= 3 && played > v.fretted && highestFretted <= openChordTop;
-    const int topString = *std::max_element (tuning.begin(), tuning.end());
-    for (size_t s = 0; s < tuning.size(); ++s)
-        v.onTop += shape.frets[s] >= 0 && tuning[s] == topString &&
-                           std::binary_search (column.struck.begin(), column.struck.end(), tuning[s] + shape.frets[s])
-                       ? 1
-                       : 0;
     // Neighbouring strings fretted at one fret: one finger laid across them.
     for (size_t s = 1; s < tuning.size(); ++s)
         v.fingersShared += shape.frets[s] >= 1 && shape.frets[s] == shape.frets[s - 1] ? 1 : 0;
@@ -879,21 +875,24 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 open += t.opens;
                 lowOpens += t.lowOpens;
             }
-        // A leap wider than the hand's four frets on one string.
-        int steps = 0, leaps = 0;
-        for (size_t j = firstAround, before = columns.size(); j <= lastAround; ++j)
-            if (!columns[j].struck.empty() && std::abs (columns[j].time - column.time) <= musicAroundSeconds)
-            {
-                if (before < columns.size())
+        if (!bass && lowest >= topString)
+        {
+            // A leap wider than the hand's four frets on one string.
+            int steps = 0, leaps = 0;
+            for (size_t j = firstAround, before = columns.size(); j <= lastAround; ++j)
+                if (!columns[j].struck.empty() && std::abs (columns[j].time - column.time) <= musicAroundSeconds)
                 {
-                    ++steps;
-                    leaps +=
-                        std::abs (columns[j].struck.back() - columns[before].struck.back()) > fingersSpan + 1 ? 1 : 0;
+                    if (before < columns.size())
+                    {
+                        ++steps;
+                        leaps += std::abs (columns[j].struck.back() - columns[before].struck.back()) > fingersSpan + 1
+                                     ? 1
+                                     : 0;
+                    }
+                    before = j;
                 }
-                before = j;
-            }
-        if (!bass && steps > 0 && lowest >= topString)
-            info.topLeaps = (double)leaps / steps;
+            info.topLeaps = steps > 0 ? (double)leaps / steps : 0.0;
+        }
         int riffLowest = std::numeric_limits<int>::max(), riffHighest = std::numeric_limits<int>::min(), riffNotes = 0,
             openNamed = 0;
         for (size_t j = i >= riffAround ? i - riffAround : 0; j < columns.size() && j <= i + riffAround; ++j)
@@ -942,8 +941,9 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         if (i > 0)
             info.timeForShift = column.time - columns[i - 1].time;
 
+        // A voicing's own costs read the line along the top string around it too.
         const bool same =
-            i > 0 && column.struck == columns[i - 1].struck &&
+            i > 0 && column.struck == columns[i - 1].struck && alike (info.topLeaps, data->columns[i - 1].topLeaps) &&
             (column.voicings == columns[i - 1].voicings || *column.voicings == *columns[i - 1].voicings) &&
             column.struckEnds.size() == columns[i - 1].struckEnds.size() &&
             std::equal (column.struckEnds.begin(), column.struckEnds.end(), columns[i - 1].struckEnds.begin(),

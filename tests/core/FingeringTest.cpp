@@ -183,6 +183,22 @@ TEST (NaturalFingering, aFastRiffOverTheOpenLowEStaysOnTheLowEString)
     }
 }
 
+TEST (NaturalFingering, aMelodyLeapingUpFromTheOpenTopStringIsPlayedAlongIt)
+{
+    // E4 E4 B4 E4 E4 C5 E4 E4 D5 ... in sixteenths: the open top string struck again and again, the
+    // melody over it fretted up the same string rather than across the strings below.
+    const Notes line{ 64, 64, 71, 64, 64, 72, 64, 64, 74, 64, 64, 71, 64, 64, 72, 64 };
+    constexpr double sixteenth = eighth / 2;
+    std::vector<TimedNote> notes;
+    for (size_t i = 0; i < line.size(); ++i)
+        notes.push_back ({ i * sixteenth, (i + 1) * sixteenth, line[i] });
+    const Arrangement arranged = arrange (notes, standard, Fingering::natural);
+    SCOPED_TRACE (::testing::PrintToString (tabsOf (arranged)));
+    const size_t top = standard.size() - 1;
+    for (const auto& column : arranged.columns)
+        EXPECT_EQ (column.shape.frets[top], column.notes.front() - standard[top]);
+}
+
 // The learned fingering plays this melody on the open strings and up the top string to the eighth
 // fret, not in one position up the neck; kept, disabled, as the aim.
 TEST (NaturalFingering, DISABLED_anOpenBassRingsOnUnderAMelodyHigherUp)
