@@ -614,7 +614,7 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     int lowestNote = std::numeric_limits<int>::max(), rootString = -1;
     int lowestFrettedString = maxStrings, highestFrettedString = -1;
     std::uint32_t openStrings = 0;
-    const int topString = *std::max_element (tuning.begin(), tuning.end());
+    const int topString = tuning.size() > 0 ? *std::max_element (tuning.begin(), tuning.end()) : 0;
     for (size_t s = 0; s < tuning.size(); ++s)
     {
         const int fret = shape.frets[s];
