@@ -607,14 +607,14 @@ int pitchRank (int string, const Tuning& tuning)
     return rank;
 }
 
-VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, const Tuning& tuning)
+/** The voicing's facts; the top string is the open pitch of the tuning's highest string. */
+VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, const Tuning& tuning, int topString)
 {
     VoicingInfo v;
     int firstStruck = -1, lastStruck = -1, struckStrings = 0, played = 0, lowestFret = 0, highestFretted = 0;
     int lowestNote = std::numeric_limits<int>::max(), rootString = -1;
     int lowestFrettedString = maxStrings, highestFrettedString = -1;
     std::uint32_t openStrings = 0;
-    const int topString = tuning.size() > 0 ? *std::max_element (tuning.begin(), tuning.end()) : 0;
     for (size_t s = 0; s < tuning.size(); ++s)
     {
         const int fret = shape.frets[s];
@@ -961,7 +961,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         data->voicingsAt.push_back (data->voicings.size());
         for (const Shape& shape : *column.voicings)
         {
-            data->voicings.push_back (voicingInfo (shape, column, tuning));
+            data->voicings.push_back (voicingInfo (shape, column, tuning, topString));
             data->ownCosts.push_back (weighted (weights, ownIndices, { info, data->voicings.back() }));
         }
     }
