@@ -31,7 +31,10 @@ constexpr double musicAroundSeconds = 2.0;
 constexpr size_t riffAround = 32;
 constexpr double riffAroundSeconds = 8.0;
 
-constexpr int pedalStrikes = 3; // the open lowest string struck so often around a column is a pedal
+constexpr int pedalStrikes = 3;        // the open lowest string struck so often around a column is a pedal
+constexpr int openStringsAtTheNut = 3; // music around that sounds so many open strings lives at the nut
+// A fifth with its octave left ringing so long is an open chord let ring, not a power chord.
+constexpr double powerChordRingsUnder = 2.0;
 constexpr int openChordTop = 3; // an open chord's fretted notes lie in the first three frets
 
 // Heights on the neck are counted in octaves: twelve frets.
@@ -72,6 +75,7 @@ struct ColumnInfo
     // The share of the steps around that leap wider than the hand, where every note around lies at or
     // above the open top string: a line played along that string.
     double topLeaps = 0;
+    int openStrings = 0; // a guitar: how many of the open strings the music around sounds
 };
 
 /** The hand the features see: a bassist's hand not yet placed rests in the first position, so
@@ -446,6 +450,13 @@ double alongTheTopString (const Spot& s)
     return s.column.bass || s.column.topLeaps < mostlyLeaps ? 0.0 : s.voicing.onTop * s.column.topLeaps;
 }
 
+// Music around that sounds three open strings or more, as an arpeggio over the open bass strings
+// does: a piece that lives at the nut, where a move up the neck for a bar is not worth it.
+double handUpAmidOpenStrings (const Spot& s)
+{
+    return upTheNeck (s) && s.column.openStrings >= openStringsAtTheNut ? 1.0 : 0.0;
+}
+
 double one (const Spot&)
 {
     return 1.0;
@@ -534,6 +545,7 @@ const Feature features[]{
     { { "riffOpenKeyHandUp", K::placed, either, "the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenRiffKey },
     { { "belowThePhrase", K::placed, either, "a lead high up: how far the hand sits below where the riff's top notes lie, in a line not over held notes and not down to the open low E" }, belowThePhrase },
     { { "alongTheTopString", K::voicing, either, "a note on the top string where the line around leaps wider than the hand, at least every other step, among notes all at or above the open top string" }, alongTheTopString },
+    { { "handUpAmidOpenStrings", K::placed, either, "the hand up the neck where the music around sounds three open strings or more, as a piece at the nut does" }, handUpAmidOpenStrings },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -749,7 +761,7 @@ bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
            alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast) &&
            a.holdingHand == b.holdingHand && a.pedal == b.pedal && alike (a.lowPedal, b.lowPedal) &&
            a.riffOpenRoot == b.riffOpenRoot && alike (a.riffOpenKey, b.riffOpenKey) && a.phraseHand == b.phraseHand &&
-           alike (a.topLeaps, b.topLeaps);
+           alike (a.topLeaps, b.topLeaps) && a.openStrings == b.openStrings;
 }
 
 constexpr size_t hands = highestFret + 1;
@@ -820,8 +832,9 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
     struct Texture
     {
         bool single = false, power = false, chord = false, pair = false, held = false;
-        int opens = 0;    // notes that open strings sound
-        int lowOpens = 0; // notes that the open lowest string sounds
+        int opens = 0;                 // notes that open strings sound
+        int lowOpens = 0;              // notes that the open lowest string sounds
+        std::uint32_t openStrings = 0; // the open strings whose notes it strikes, a bit each
     };
     std::vector<Texture> textures (columns.size());
     for (size_t j = 0; j < columns.size(); ++j)
@@ -831,12 +844,19 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         t.single = struck.size() == 1;
         // A guitar's power chord is rooted on its thick strings; a fifth higher up is a melody's pair.
         t.power = isPowerChord (struck) && (bass || tuning.size() < 3 || struck.front() < tuning[tuning.size() - 3]);
+        if (!bass)
+            t.power =
+                t.power && std::all_of (columns[j].struckEnds.begin(), columns[j].struckEnds.end(),
+                                        [&] (double end) { return end - columns[j].time < powerChordRingsUnder; });
         t.chord = struck.size() >= 3;
         t.pair = struck.size() == 2 && !t.power;
         t.held = !struck.empty() && soundingCount (columns[j]) > struck.size();
         for (const int note : struck)
         {
-            t.opens += std::find (tuning.begin(), tuning.end(), note) != tuning.end() ? 1 : 0;
+            const auto string = std::find (tuning.begin(), tuning.end(), note);
+            t.opens += string != tuning.end() ? 1 : 0;
+            if (string != tuning.end())
+                t.openStrings |= std::uint32_t{ 1 } << (string - tuning.begin());
             t.lowOpens += note == lowestString ? 1 : 0;
         }
     }
@@ -849,6 +869,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         int highest = std::numeric_limits<int>::min(), lowest = std::numeric_limits<int>::max();
         int lowestStruck = 0, around = 0, open = 0, lowOpens = 0, columnsAround = 0, single = 0, power = 0, chords = 0,
             held = 0, pairs = 0;
+        std::uint32_t openStrings = 0;
         double first = column.time, last = column.time;
         for (size_t j = i >= musicAround ? i - musicAround : 0; j < columns.size() && j <= i + musicAround; ++j)
             if (std::abs (columns[j].time - column.time) <= musicAroundSeconds && !columns[j].struck.empty())
@@ -874,6 +895,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                 around += (int)columns[j].struck.size();
                 open += t.opens;
                 lowOpens += t.lowOpens;
+                openStrings |= t.openStrings;
             }
         if (!bass && lowest >= topString)
         {
@@ -934,6 +956,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         {
             info.riffOpenKey = openKey;
             info.riffOpenRoot = riffNotes > 0 && namedAsAnOpenString (riffLowest);
+            for (; openStrings != 0; openStrings &= openStrings - 1)
+                ++info.openStrings;
             if (riffNotes > 0 && riffLowest > lowestString)
                 info.phraseHand = handReaching (riffHighest, topString);
         }

@@ -87,6 +87,7 @@ const NamedWeight weights[]{
     { "riffOpenKeyHandUp", 0.0000 },
     { "belowThePhrase", 0.0000 },
     { "alongTheTopString", 0.0000 },
+    { "handUpAmidOpenStrings", 0.0000 },
     { "formChanged", 97.0638 },
 };
 } // namespace
