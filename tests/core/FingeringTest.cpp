@@ -238,6 +238,54 @@ TEST (NaturalFingering, fifthsOverAnOpenBassStayInTheFirstPosition)
     EXPECT_LE (fretRange (arranged).second, 3);
 }
 
+TEST (NaturalFingering, aStudyOverTheOpenBassStringsStaysInTheFirstPosition)
+{
+    // A bass note a quarter, then a pair of treble notes twice, an eighth each, as in a
+    // fingerpicked study: the open strings ring through it and the hand stays at the nut.
+    struct Study
+    {
+        const char* label;
+        std::vector<Notes> bars; // the bass, then the pair
+    };
+    const Study studies[]{
+        { "E minor",
+          { { 40, 59, 64 }, { 42, 57, 62 }, { 43, 59, 64 }, { 45, 57, 62 }, { 47, 55, 62 }, { 40, 56, 59 } } },
+        { "A minor", { { 45, 57, 64 }, { 41, 57, 65 }, { 43, 59, 62 }, { 40, 59, 64 }, { 45, 60, 64 } } },
+    };
+    for (const auto& study : studies)
+    {
+        SCOPED_TRACE (study.label);
+        std::vector<TimedNote> notes;
+        double time = 0;
+        for (const Notes& bar : study.bars)
+        {
+            notes.push_back ({ time, time + 2 * eighth, bar[0] });
+            for (const double at : { time + 2 * eighth, time + 3 * eighth })
+                for (const int pitch : { bar[1], bar[2] })
+                    notes.push_back ({ at, at + eighth, pitch });
+            time += 4 * eighth;
+        }
+        const Arrangement arranged = arrange (notes, standard, Fingering::natural);
+        SCOPED_TRACE (::testing::PrintToString (tabsOf (arranged)));
+        EXPECT_LE (fretRange (arranged).second, 4);
+    }
+}
+
+TEST (NaturalFingering, aFifthAndItsOctaveLeftRingingAreTheOpenChord)
+{
+    // D3 A3 D4 held for two bars, then the open A in the bass, twice: the open D chord let ring,
+    // not a power chord at the fifth fret.
+    std::vector<TimedNote> notes;
+    for (const double bar : { 0.0, 18 * eighth })
+    {
+        for (const int pitch : { 50, 57, 62 })
+            notes.push_back ({ bar, bar + 16 * eighth, pitch });
+        notes.push_back ({ bar + 16 * eighth, bar + 18 * eighth, 45 });
+    }
+    EXPECT_EQ (tabsOf (arrange (notes, standard, Fingering::natural)),
+               (Tabs{ "x  x  0  2  3  x", "x  0  x  x  x  x", "x  x  0  2  3  x", "x  0  x  x  x  x" }));
+}
+
 TEST (NaturalFingering, aLoneNoteSitsInTheFirstPosition)
 {
     EXPECT_EQ (tabsOf (played ({ { 60 } })), (Tabs{ "x  x  x  x  1  x" }));
