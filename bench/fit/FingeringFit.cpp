@@ -424,6 +424,61 @@ FeatureVector choiceAgainstWritten (const Lattice& lattice, const FeatureVector&
     return difference;
 }
 
+std::vector<ColumnAgainstWritten> columnsAgainstWritten (const Lattice& lattice, const FeatureVector& weights,
+                                                         size_t first, size_t last)
+{
+    const LinearFingeringCosts costs (lattice.columns, lattice.tuning, weights);
+    const FingeringPath predicted = fingerPart (lattice.columns, lattice.tuning, costs);
+    const FingeringPath written = fingerPart (lattice.columns, lattice.tuning, AsWritten (costs, lattice.agreeing));
+    std::vector<ColumnAgainstWritten> result;
+    if (written.voicings.empty() || first >= lattice.columns.size())
+        return result;
+    // A path's features are summed from its start: a column's are what its step adds to the path
+    // up to the column before.
+    const auto upTo = [] (const FingeringPath& path, size_t end)
+    {
+        return FingeringPath{ { path.voicings.begin(), path.voicings.begin() + (std::ptrdiff_t)end },
+                              { path.hands.begin(), path.hands.begin() + (std::ptrdiff_t)end } };
+    };
+    last = std::min (last, lattice.columns.size() - 1);
+    FeatureVector wrongBefore = costs.featuresOf (upTo (predicted, first));
+    FeatureVector rightBefore = costs.featuresOf (upTo (written, first));
+    for (size_t i = first; i <= last; ++i)
+    {
+        const FeatureVector wrong = costs.featuresOf (upTo (predicted, i + 1));
+        const FeatureVector right = costs.featuresOf (upTo (written, i + 1));
+        ColumnAgainstWritten c;
+        c.column = i;
+        c.program = predicted.voicings[i];
+        c.written = written.voicings[i];
+        c.programHand = predicted.hands[i];
+        c.writtenHand = written.hands[i];
+        for (size_t f = 0; f < featureCount; ++f)
+            c.difference[f] = (wrong[f] - wrongBefore[f]) - (right[f] - rightBefore[f]);
+        result.push_back (c);
+        wrongBefore = wrong;
+        rightBefore = right;
+    }
+    return result;
+}
+
+std::vector<int> barsOf (const Lattice& lattice)
+{
+    const Part& part = *lattice.part;
+    const auto index = truthIndex (part);
+    std::vector<int> bars;
+    int bar = part.truth.empty() ? 1 : part.truth.front().bar;
+    for (const Column& column : lattice.arranged)
+    {
+        const long long tick = tickOf (column.time, part.ticksPerSecond);
+        for (const int pitch : column.starts)
+            if (const auto found = index.find (keyOf (tick, pitch)); found != index.end())
+                bar = part.truth[found->second].bar;
+        bars.push_back (bar);
+    }
+    return bars;
+}
+
 std::vector<std::pair<int, int>> placements (const Lattice& lattice, const std::vector<size_t>& chosen)
 {
     const Part& part = *lattice.part;

@@ -104,6 +104,24 @@ std::vector<std::size_t> fingered (const Lattice& lattice, const FeatureVector& 
     program choose otherwise. */
 FeatureVector choiceAgainstWritten (const Lattice& lattice, const FeatureVector& weights);
 
+/** One column of choiceAgainstWritten's two paths: the voicing and hand of each, and the features
+    of the step into the column, the program's minus the guitarist's. */
+struct ColumnAgainstWritten
+{
+    std::size_t column = 0;
+    std::size_t program = 0, written = 0; // voicings
+    int programHand = handUnplaced, writtenHand = handUnplaced;
+    FeatureVector difference{};
+};
+
+/** choiceAgainstWritten column by column, for the columns first to last: where in a part the
+    program's choice was made, and by what. Empty where the guitarist's path cannot be played. */
+std::vector<ColumnAgainstWritten> columnsAgainstWritten (const Lattice& lattice, const FeatureVector& weights,
+                                                         std::size_t first, std::size_t last);
+
+/** The bar of each column: that of the guitarist's notes struck in it, else of the column before. */
+std::vector<int> barsOf (const Lattice& lattice);
+
 /** The string and fret the chosen voicings give each truth note (string -1 where not placed), as
     the measuring script reads the program's columns. */
 std::vector<std::pair<int, int>> placements (const Lattice& lattice, const std::vector<std::size_t>& chosen);

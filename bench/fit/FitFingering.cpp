@@ -4,9 +4,10 @@
 // measures the built table instead, as on a folder that must never be fitted on.
 //
 //   fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--seed N] [--threads N]
-//                               [--leave-out FEATURE,...] [--lessons N] [--explain PART] [--write FILE] [--table NAME]
-//                               [--measure NAME] [--scaling P] [--margin M] [--lesson-margin M] [--aggressive CAP]
-//                               [--decay D] [--hold-lessons ROUNDS] [--hold-margin M]
+//                               [--leave-out FEATURE,...] [--lessons N] [--explain PART [--explain-bars A-B]]
+//                               [--write FILE] [--table NAME] [--measure NAME] [--scaling P] [--margin M]
+//                               [--lesson-margin M] [--aggressive CAP] [--decay D] [--hold-lessons ROUNDS]
+//                               [--hold-margin M]
 
 #include "fit/FingeringFit.h"
 #include "fit/Lessons.h"
@@ -36,7 +37,8 @@ struct Arguments
     std::string data;
     int folds = 0;
     int examples = 0;
-    std::string explain; // a part whose choices against the guitarist's are printed feature by feature
+    std::string explain;                 // a part whose choices against the guitarist's are printed feature by feature
+    int explainFrom = 0, explainTo = -1; // and its bars whose columns are printed one by one
     bool byPart = false;
     int threads = 2;
     std::string write;
@@ -130,6 +132,15 @@ bool parse (int argc, char** argv, Arguments& a)
         }
         else if (arg == "--explain")
             ok = text (a.explain);
+        else if (arg == "--explain-bars")
+        {
+            std::string bars;
+            char dash = 0;
+            ok = text (bars);
+            std::istringstream in (bars);
+            ok = ok && (in >> a.explainFrom >> dash >> a.explainTo) && dash == '-' && in.peek() == EOF &&
+                 a.explainFrom >= 1 && a.explainFrom <= a.explainTo;
+        }
         else if (arg == "--write")
             ok = text (a.write);
         else if (arg == "--lessons")
@@ -280,6 +291,53 @@ struct Report
     }
 };
 
+/** A voicing as tab from the lowest string, "x 0 2 2 1 0". */
+std::string tabOf (const Shape& shape, const Tuning& tuning)
+{
+    std::string tab;
+    for (size_t s = 0; s < tuning.size(); ++s)
+        tab += (s == 0 ? "" : " ") + (shape.frets[s] < 0 ? std::string ("x") : std::to_string (shape.frets[s]));
+    return tab;
+}
+
+/** The columns of the bars given, the program's choice beside the guitarist's, and where they differ
+    the features of the step into the column that differ, weighed, the largest first. */
+void printColumns (const Lattice& lattice, const FeatureVector& weights, int fromBar, int toBar)
+{
+    const std::vector<int> bars = barsOf (lattice);
+    size_t first = 0;
+    while (first < bars.size() && bars[first] < fromBar)
+        ++first;
+    size_t last = first;
+    while (last < bars.size() && bars[last] <= toBar)
+        ++last;
+    if (last == first)
+        return;
+    for (const ColumnAgainstWritten& c : columnsAgainstWritten (lattice, weights, first, last - 1))
+    {
+        const auto& voicings = *lattice.columns[c.column].voicings;
+        std::printf ("  bar %d at %.2f s: program %s (hand %d), guitarist %s (hand %d)\n", bars[c.column],
+                     lattice.columns[c.column].time, tabOf (voicings[c.program], lattice.tuning).c_str(), c.programHand,
+                     tabOf (voicings[c.written], lattice.tuning).c_str(), c.writtenHand);
+        std::vector<size_t> order;
+        double total = 0.0;
+        for (size_t f = 0; f < featureCount; ++f)
+            if (c.difference[f] < 0.0 || c.difference[f] > 0.0)
+            {
+                order.push_back (f);
+                total += weights[f] * c.difference[f];
+            }
+        std::sort (order.begin(), order.end(),
+                   [&] (size_t a, size_t b)
+                   { return std::abs (weights[a] * c.difference[a]) > std::abs (weights[b] * c.difference[b]); });
+        for (const size_t f : order)
+            std::printf ("    %-20s %10.2f %10.1f\n", featureInfos()[f].name, c.difference[f],
+                         weights[f] * c.difference[f]);
+        if (!order.empty())
+            std::printf ("    %-20s %10s %10.1f\n", "(all)", "", total);
+    }
+}
+
 void printExamples (const Part& part, const std::vector<std::pair<int, int>>& placed, int k)
 {
     std::map<int, std::vector<size_t>> bars;
@@ -309,11 +367,11 @@ int main (int argc, char** argv)
     Arguments args;
     if (!parse (argc, argv, args))
     {
-        std::cerr
-            << "usage: fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--seed N] "
-               "[--threads N] [--leave-out FEATURE,...] [--lessons N] [--explain PART] [--write FILE] [--table NAME] "
-               "[--measure NAME] [--scaling P] [--margin M] [--lesson-margin M] [--aggressive CAP] [--decay D] "
-               "[--hold-lessons ROUNDS] [--hold-margin M]\n";
+        std::cerr << "usage: fretlumen-fit-fingering DIR [--folds K] [--parts] [--examples K] [--epochs N] [--seed N] "
+                     "[--threads N] [--leave-out FEATURE,...] [--lessons N] [--explain PART [--explain-bars A-B]] "
+                     "[--write FILE] [--table NAME] "
+                     "[--measure NAME] [--scaling P] [--margin M] [--lesson-margin M] [--aggressive CAP] [--decay D] "
+                     "[--hold-lessons ROUNDS] [--hold-margin M]\n";
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -463,6 +521,12 @@ int main (int argc, char** argv)
                 if (difference[f] < 0.0 || difference[f] > 0.0)
                     std::printf ("  %-20s %10.2f %10.1f\n", featureInfos()[f].name, difference[f],
                                  w[f] * difference[f]);
+            if (args.explainTo >= args.explainFrom)
+            {
+                std::printf ("%s, bars %d to %d, column by column (the guitarist's hand is the model's):\n",
+                             parts[k].id.c_str(), args.explainFrom, args.explainTo);
+                printColumns (lattices[k], w, args.explainFrom, args.explainTo);
+            }
         }
 
     std::printf ("%s:\n", args.measure.empty() ? "weights fitted on every part" : "weights of the table");

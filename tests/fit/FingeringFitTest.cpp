@@ -1,5 +1,6 @@
-// The fingering's fit and search: the fit reproduces a path it was shown, and the search finds the
-// cheapest path that trying every one finds, with the fitted weights.
+// The fingering's fit and search: the fit reproduces a path it was shown, the search finds the
+// cheapest path that trying every one finds, with the fitted weights, and the program's choice against
+// the guitarist's is told column by column.
 
 #include "fit/FingeringFit.h"
 
@@ -211,6 +212,50 @@ TEST (FingeringFit, theSearchFindsTheCheapestPathWithTheFittedWeights)
             found += features[f] * weights[f];
         EXPECT_NEAR (found, cheapestByTrying (lattice.columns, part.tuning, costs), 1e-6) << "seed " << seed;
     }
+}
+
+TEST (FingeringFit, theColumnsAgainstTheGuitaristsPathAddUpToTheWholeChoiceAndKnowTheirBars)
+{
+    const FeatureVector weights = weightsOf (guitarWeightTable());
+    int parted = 0; // parts where the program and the guitarist part ways
+    for (unsigned seed = 1; seed <= 10; ++seed)
+    {
+        Part part = randomPart (200 + seed, 12);
+        writeTruth (part, latticeOf (part), fingered (latticeOf (part), lowOnTheNeck()));
+        for (TruthNote& note : part.truth) // four eighths a bar
+            note.bar = 1 + (int)(note.onset / std::llround (ticksPerSecond));
+        const Lattice lattice = latticeOf (part);
+        const size_t n = lattice.columns.size();
+
+        const auto columns = columnsAgainstWritten (lattice, weights, 0, n - 1);
+        ASSERT_EQ (columns.size(), n) << "seed " << seed;
+        const FeatureVector whole = choiceAgainstWritten (lattice, weights);
+        parted += std::any_of (whole.begin(), whole.end(), [] (double d) { return d < 0.0 || d > 0.0; }) ? 1 : 0;
+        for (size_t f = 0; f < featureCount; ++f)
+        {
+            double sum = 0.0;
+            for (const auto& c : columns)
+                sum += c.difference[f];
+            EXPECT_NEAR (sum, whole[f], 1e-9) << featureInfos()[f].name << ", seed " << seed;
+        }
+        // A few columns from the middle of the part are those columns of the whole.
+        const auto some = columnsAgainstWritten (lattice, weights, 3, 6);
+        ASSERT_EQ (some.size(), 4u);
+        for (const auto& c : some)
+        {
+            EXPECT_EQ (c.program, columns[c.column].program);
+            EXPECT_EQ (c.writtenHand, columns[c.column].writtenHand);
+            for (size_t f = 0; f < featureCount; ++f)
+                EXPECT_NEAR (c.difference[f], columns[c.column].difference[f], 1e-9);
+        }
+        EXPECT_TRUE (columnsAgainstWritten (lattice, weights, n, n + 3).empty());
+
+        const std::vector<int> bars = barsOf (lattice);
+        ASSERT_EQ (bars.size(), n);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_EQ (bars[i], 1 + (int)std::floor (lattice.columns[i].time + 1e-9)) << "column " << i;
+    }
+    EXPECT_GT (parted, 0) << "the parts never show a choice against the guitarist's";
 }
 
 /** The feature of the given name in the vector. */
