@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace fretlumen
 {
@@ -467,7 +468,7 @@ constexpr bool cost = true; // a weight that never falls below zero: something a
 constexpr bool either = false;
 
 // clang-format off
-const Feature features[]{
+constexpr Feature features[]{
     { { "handHeight", K::placed, either, "how far up the neck the hand sits, in octaves of frets" }, handHeight },
     { { "openAwayMidNeck", K::placed, either, "an open string struck where it could be fretted, the hand at frets 4 to 7, not a pedal under its notes" }, openAwayFromTheHand<4, 7> },
     { { "openAwayHighUp", K::placed, either, "the same with the hand from the eighth fret" }, openAwayFromTheHand<8, highestFret> },
@@ -694,13 +695,30 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     return v;
 }
 
-double weighted (const FeatureVector& weights, const std::vector<size_t>& indices, const Spot& spot)
+template <FeatureKind kind, size_t f> void addWeighted (double& sum, const FeatureVector& weights, const Spot& spot)
+{
+    if constexpr (features[f].info.kind == kind)
+        if (weights[f] < 0.0 || weights[f] > 0.0)
+        {
+            constexpr FeatureFunction value = features[f].value;
+            sum += weights[f] * value (spot);
+        }
+}
+
+template <FeatureKind kind, size_t... f>
+double weightedOf (const FeatureVector& weights, const Spot& spot, std::index_sequence<f...>)
 {
     double sum = 0;
-    for (const size_t f : indices)
-        if (weights[f] < 0.0 || weights[f] > 0.0)
-            sum += weights[f] * features[f].value (spot);
+    (addWeighted<kind, f> (sum, weights, spot), ...);
     return sum;
+}
+
+/** The weighted sum of the features of one kind, in the table's order. Written out feature by
+    feature at compile time, so that each is inlined rather than called through the table: the
+    lattice asks for these sums at every step. */
+template <FeatureKind kind> double weighted (const FeatureVector& weights, const Spot& spot)
+{
+    return weightedOf<kind> (weights, spot, std::make_index_sequence<featureCount>{});
 }
 
 void addFeatures (FeatureVector& sum, const std::vector<size_t>& indices, const Spot& spot)
@@ -787,7 +805,6 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                                             const FeatureVector& w)
     : columns (cs), tuning (t), weights (w), data (std::make_unique<Data>())
 {
-    const auto& ownIndices = kindIndices (K::voicing);
     // A shift's features depend on the frets moved and the time for it alone: one table.
     static const VoicingInfo nothing;
     for (size_t timeClass = 0; timeClass < data->shiftCosts.size(); ++timeClass)
@@ -795,8 +812,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         ColumnInfo info;
         info.timeForShift = timeClass == 0 ? 0.0 : timeClass == 1 ? fastSeconds : slowSeconds;
         for (int frets = 1; frets <= highestFret; ++frets)
-            data->shiftCosts[timeClass][(size_t)frets] =
-                weighted (weights, kindIndices (K::shift), { info, nothing, 1 + frets, 1 });
+            data->shiftCosts[timeClass][(size_t)frets] = weighted<K::shift> (weights, { info, nothing, 1 + frets, 1 });
     }
     const bool bass = playsAsBass (tuning);
     const int topString = tuning.size() > 0 ? *std::max_element (tuning.begin(), tuning.end()) : 0;
@@ -986,7 +1002,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         for (const Shape& shape : *column.voicings)
         {
             data->voicings.push_back (voicingInfo (shape, column, tuning, topString));
-            data->ownCosts.push_back (weighted (weights, ownIndices, { info, data->voicings.back() }));
+            data->ownCosts.push_back (weighted<K::voicing> (weights, { info, data->voicings.back() }));
         }
     }
 }
@@ -1008,9 +1024,8 @@ double LinearFingeringCosts::place (size_t column, size_t voicing, int hand) con
     if (d.cachedStamp[slot] != d.stamp)
     {
         const size_t at = d.voicingsAt[like] + voicing;
-        d.cached[slot] =
-            d.ownCosts[at] + weighted (weights, kindIndices (K::placed),
-                                       { d.columns[like], d.voicings[at], handSeen (d.columns[like], hand) });
+        d.cached[slot] = d.ownCosts[at] + weighted<K::placed> (weights, { d.columns[like], d.voicings[at],
+                                                                          handSeen (d.columns[like], hand) });
         d.cachedStamp[slot] = d.stamp;
     }
     return d.cached[slot];
