@@ -1,6 +1,7 @@
 #include "core/Fingering.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace fretlumen
@@ -12,23 +13,31 @@ constexpr int firstPosition = 1;
 
 constexpr double unreachable = std::numeric_limits<double>::infinity();
 
-void pitchesOf (const Shape& shape, const Tuning& tuning, std::vector<int>& notes)
+/** A shape's pitches, ascending, in a fixed array: asked of every column, so no heap. */
+struct Pitches
 {
-    notes.clear();
+    std::array<int, maxStrings> notes{};
+    size_t size = 0;
+};
+
+Pitches pitchesOf (const Shape& shape, const Tuning& tuning)
+{
+    Pitches pitches;
     for (size_t s = 0; s < tuning.size(); ++s)
         if (shape.frets[s] >= 0)
-            notes.push_back (tuning[s] + shape.frets[s]);
-    std::sort (notes.begin(), notes.end());
+            pitches.notes[pitches.size++] = tuning[s] + shape.frets[s];
+    std::sort (pitches.notes.begin(), pitches.notes.begin() + (std::ptrdiff_t)pitches.size);
+    return pitches;
 }
 
 /** The semitones by which `now` is `before` moved as a whole, when it is. */
-bool movedBy (const std::vector<int>& before, const std::vector<int>& now, int& by)
+bool movedBy (const Pitches& before, const Pitches& now, int& by)
 {
-    if (before.size() != now.size() || now.empty())
+    if (before.size != now.size || now.size == 0)
         return false;
-    by = now[0] - before[0];
-    for (size_t i = 1; i < now.size(); ++i)
-        if (now[i] - before[i] != by)
+    by = now.notes[0] - before.notes[0];
+    for (size_t i = 1; i < now.size; ++i)
+        if (now.notes[i] - before.notes[i] != by)
             return false;
     return true;
 }
@@ -73,16 +82,16 @@ constexpr size_t handCount = highestFret + 1;
 struct Group
 {
     HeldStrings key = 0;
-    std::vector<Entry> byHand;
-    std::vector<Entry> into;
-    std::vector<bool> intoKnown;
+    std::array<Entry, handCount> byHand;
+    std::array<Entry, handCount> into;
+    std::array<bool, handCount> intoKnown;
 
     void reset (HeldStrings k)
     {
         key = k;
-        byHand.assign (handCount, Entry{});
-        into.assign (handCount, Entry{});
-        intoKnown.assign (handCount, false);
+        byHand.fill (Entry{});
+        into.fill (Entry{});
+        intoKnown.fill (false);
     }
 };
 
@@ -94,6 +103,15 @@ struct State
     int hand = handUnplaced;
     double cost = 0;
     size_t from = 0; // the state of the column before
+};
+
+/** A state as the way back needs it, kept for every column: compact, since a long part has
+    many. */
+struct Trace
+{
+    std::uint32_t voicing = 0;
+    std::int32_t hand = handUnplaced;
+    std::uint32_t from = 0;
 };
 } // namespace
 
@@ -119,10 +137,9 @@ bool formMatters (const std::vector<FingeringColumn>& columns, size_t i, const T
     if (repeats (columns[i - 1], columns[i]))
         return true;
     // Every voicing of a column plays the same notes: the first tells them.
-    std::vector<int> before, now;
-    pitchesOf (columns[i - 1].voicings->front(), tuning, before);
-    pitchesOf (columns[i].voicings->front(), tuning, now);
-    return movedBy (before, now, by) && (by == 0 || now.size() >= 2);
+    const Pitches before = pitchesOf (columns[i - 1].voicings->front(), tuning);
+    const Pitches now = pitchesOf (columns[i].voicings->front(), tuning);
+    return movedBy (before, now, by) && (by == 0 || now.size >= 2);
 }
 
 bool keepsForm (const std::vector<FingeringColumn>& columns, size_t i, size_t j, size_t k, int by)
@@ -145,8 +162,10 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
     if (n == 0)
         return path;
 
-    // Every column's states one after the other: column i's begin at first[i].
-    std::vector<State> states;
+    // The states of the column before and of this one; and of every column, for the way back,
+    // one after the other: column i's begin at first[i].
+    std::vector<State> previous, states;
+    std::vector<Trace> traces;
     std::vector<size_t> first (n + 1, 0);
     std::vector<HandRange> ranges;
     std::vector<int> hands; // the hand positions reached in the column before
@@ -158,7 +177,9 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
 
     for (size_t i = 0; i < n; ++i)
     {
-        first[i] = states.size();
+        first[i] = traces.size();
+        std::swap (previous, states);
+        states.clear();
         const FingeringColumn& column = columns[i];
         const auto& voicings = *column.voicings;
         // Real music repeats its chords: the same voicings as before need no new look.
@@ -194,8 +215,7 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
         groupsInUse = 1;
         groups[freeGroup].reset (0);
         firstKeeping.assign (voicings.size(), none);
-        const size_t previousFirst = i > 0 ? first[i - 1] : 0;
-        nextKeeping.assign (first[i] - previousFirst, none);
+        nextKeeping.assign (previous.size(), none);
         if (i > 0)
         {
             groupOf.assign (column.heldStringsBefore.size(), freeGroup);
@@ -216,9 +236,9 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
                 groupOf[j] = g;
             }
 
-            for (size_t p = 0; p < first[i] - previousFirst; ++p)
+            for (size_t p = 0; p < previous.size(); ++p)
             {
-                const State& from = states[previousFirst + p];
+                const State& from = previous[p];
                 offer (groups[groupOf[from.voicing]].byHand[(size_t)from.hand], from.cost, p);
                 if (formCounts && sameForm[from.voicing] < voicings.size())
                 {
@@ -283,7 +303,7 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
                 if (formCounts)
                     for (size_t p = firstKeeping[k]; p != none; p = nextKeeping[p])
                     {
-                        const State& from = states[previousFirst + p];
+                        const State& from = previous[p];
                         if (!mayFollow (column, from.voicing, k) || (!fretted && from.hand != hand))
                             continue;
                         offer (way, from.cost + costs.shift (i, from.hand, hand), p);
@@ -306,29 +326,31 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
                     place (hand);
         }
 
-        if (states.size() == first[i])
+        if (states.empty())
             return {}; // no way through: the costs shut every state of this column
 
+        for (const State& state : states)
+            traces.push_back ({ (std::uint32_t)state.voicing, state.hand, (std::uint32_t)state.from });
         hands.clear();
-        for (size_t p = first[i]; p < states.size(); ++p)
-            hands.push_back (states[p].hand);
+        for (const State& state : states)
+            hands.push_back (state.hand);
         std::sort (hands.begin(), hands.end());
         hands.erase (std::unique (hands.begin(), hands.end()), hands.end());
     }
 
     // The cheapest end, the better-ranked voicing on ties; then back to the start.
-    first[n] = states.size();
-    size_t at = first[n - 1];
-    for (size_t p = at + 1; p < first[n]; ++p)
-        if (states[p].cost < states[at].cost)
-            at = p;
+    first[n] = traces.size();
+    size_t end = 0;
+    for (size_t p = 1; p < states.size(); ++p)
+        if (states[p].cost < states[end].cost)
+            end = p;
     path.voicings.assign (n, 0);
     path.hands.assign (n, handUnplaced);
-    for (size_t i = n; i-- > 0;)
+    for (size_t i = n, at = first[n - 1] + end; i-- > 0;)
     {
-        path.voicings[i] = states[at].voicing;
-        path.hands[i] = states[at].hand;
-        at = i > 0 ? first[i - 1] + states[at].from : 0;
+        path.voicings[i] = traces[at].voicing;
+        path.hands[i] = traces[at].hand;
+        at = i > 0 ? first[i - 1] + traces[at].from : 0;
     }
     return path;
 }
