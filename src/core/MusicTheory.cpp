@@ -206,13 +206,6 @@ std::vector<Position> positions (int note, const Tuning& tuning)
     return result;
 }
 
-int fretOf (int note, int openString)
-{
-    // 64-bit difference: any int note and tuning value is accepted without overflow.
-    const std::int64_t fret = (std::int64_t)note - openString;
-    return fret >= 0 && fret <= highestFret ? (int)fret : -1;
-}
-
 bool onTheNeck (int note, const Tuning& tuning)
 {
     return std::any_of (tuning.begin(), tuning.end(), [note] (int open) { return fretOf (note, open) >= 0; });

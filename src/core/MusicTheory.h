@@ -162,8 +162,14 @@ constexpr bool isFret (int fret)
     return fret >= 0 && fret <= highestFret;
 }
 
-/** The fret at which a string tuned to openString plays the note; -1 if it cannot. */
-int fretOf (int note, int openString);
+/** The fret at which a string tuned to openString plays the note; -1 if it cannot. Inline: the
+    searches ask it of every note on every string. */
+constexpr int fretOf (int note, int openString)
+{
+    // 64-bit difference: any int note and tuning value is accepted without overflow.
+    const std::int64_t fret = (std::int64_t)note - openString;
+    return fret >= 0 && fret <= highestFret ? (int)fret : -1;
+}
 
 /** Some string of the tuning plays the note. */
 bool onTheNeck (int note, const Tuning& tuning);
