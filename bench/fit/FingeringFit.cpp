@@ -59,6 +59,10 @@ public:
         return costs.place (column, voicing, hand);
     }
     double shift (size_t column, int from, int to) const override { return costs.shift (column, from, to); }
+    void shifts (size_t column, const int* from, size_t count, int to, double* out) const override
+    {
+        costs.shifts (column, from, count, to, out);
+    }
     double formChanged (size_t column) const override { return costs.formChanged (column); }
 
 private:
@@ -85,6 +89,10 @@ public:
         return costs.place (column, voicing, hand) - margin * (best[column] - agreeing[column][voicing]);
     }
     double shift (size_t column, int from, int to) const override { return costs.shift (column, from, to); }
+    void shifts (size_t column, const int* from, size_t count, int to, double* out) const override
+    {
+        costs.shifts (column, from, count, to, out);
+    }
     double formChanged (size_t column) const override { return costs.formChanged (column); }
 
 private:

@@ -169,6 +169,7 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
     std::vector<size_t> first (n + 1, 0);
     std::vector<HandRange> ranges;
     std::vector<int> hands; // the hand positions reached in the column before
+    std::array<double, handCount> shiftRow{};
     std::vector<Group> groups (1);
     size_t groupsInUse = 1;
     std::vector<size_t> sameForm, firstKeeping, nextKeeping;
@@ -253,12 +254,13 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
         {
             if (!group.intoKnown[(size_t)hand])
             {
+                costs.shifts (i, hands.data(), hands.size(), hand, shiftRow.data());
                 Entry way;
-                for (const int before : hands)
+                for (size_t k = 0; k < hands.size(); ++k)
                 {
-                    const Entry& at = group.byHand[(size_t)before];
+                    const Entry& at = group.byHand[(size_t)hands[k]];
                     if (reachable (at.cost))
-                        offer (way, at.cost + costs.shift (i, before, hand), at.from);
+                        offer (way, at.cost + shiftRow[k], at.from);
                 }
                 group.into[(size_t)hand] = way;
                 group.intoKnown[(size_t)hand] = true;

@@ -73,6 +73,14 @@ public:
     /** The hand moving from `from` (perhaps handUnplaced) to `to` on the way into the column. */
     virtual double shift (std::size_t column, int from, int to) const = 0;
 
+    /** shift (column, from[k], to) for each of the `count` hands in `from`, into `costs`: the
+        search asks a whole row at once. */
+    virtual void shifts (std::size_t column, const int* from, std::size_t count, int to, double* costs) const
+    {
+        for (std::size_t k = 0; k < count; ++k)
+            costs[k] = shift (column, from[k], to);
+    }
+
     /** A chord repeated, or moved as a whole, that does not keep its form on the way into the
         column; never negative. */
     virtual double formChanged (std::size_t column) const = 0;

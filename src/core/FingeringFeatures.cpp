@@ -1038,6 +1038,13 @@ double LinearFingeringCosts::shift (size_t column, int from, int to) const
     return data->shiftCosts[(size_t)timeClassOf (data->columns[column].timeForShift)][(size_t)std::abs (to - from)];
 }
 
+void LinearFingeringCosts::shifts (size_t column, const int* from, size_t count, int to, double* costs) const
+{
+    const auto& byFrets = data->shiftCosts[(size_t)timeClassOf (data->columns[column].timeForShift)];
+    for (size_t k = 0; k < count; ++k)
+        costs[k] = from[k] == to || !placed (from[k]) || !placed (to) ? 0.0 : byFrets[(size_t)std::abs (to - from[k])];
+}
+
 double LinearFingeringCosts::formChanged (size_t) const
 {
     static const size_t form = kindIndices (K::form).front();

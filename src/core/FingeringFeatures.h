@@ -79,6 +79,7 @@ public:
 
     double place (std::size_t column, std::size_t voicing, int hand) const override;
     double shift (std::size_t column, int from, int to) const override;
+    void shifts (std::size_t column, const int* from, std::size_t count, int to, double* costs) const override;
     double formChanged (std::size_t column) const override;
 
     /** The features of one path through the lattice, summed. */
