@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 
 namespace fretlumen
 {
@@ -113,6 +114,27 @@ struct Trace
     std::int32_t hand = handUnplaced;
     std::uint32_t from = 0;
 };
+
+/** Every column's traces one after the other, in blocks that never move: a long part has many,
+    and they are written once. */
+class Traces
+{
+public:
+    void push (const Trace& trace)
+    {
+        if (count % block == 0)
+            blocks.push_back (std::make_unique<Trace[]> (block));
+        blocks.back()[count++ % block] = trace;
+    }
+
+    const Trace& operator[] (size_t k) const { return blocks[k / block][k % block]; }
+    size_t size() const { return count; }
+
+private:
+    static constexpr size_t block = 4096;
+    std::vector<std::unique_ptr<Trace[]>> blocks;
+    size_t count = 0;
+};
 } // namespace
 
 HandRange handRange (const Shape& shape)
@@ -165,7 +187,7 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
     // The states of the column before and of this one; and of every column, for the way back,
     // one after the other: column i's begin at first[i].
     std::vector<State> previous, states;
-    std::vector<Trace> traces;
+    Traces traces;
     std::vector<size_t> first (n + 1, 0);
     std::vector<HandRange> ranges;
     std::vector<int> hands; // the hand positions reached in the column before
@@ -332,7 +354,7 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
             return {}; // no way through: the costs shut every state of this column
 
         for (const State& state : states)
-            traces.push_back ({ (std::uint32_t)state.voicing, state.hand, (std::uint32_t)state.from });
+            traces.push ({ (std::uint32_t)state.voicing, state.hand, (std::uint32_t)state.from });
         hands.clear();
         for (const State& state : states)
             hands.push_back (state.hand);

@@ -620,8 +620,20 @@ int pitchRank (int string, const Tuning& tuning)
     return rank;
 }
 
+/** Every string's pitchRank, worked out once for the tuning. */
+using StringRanks = std::array<int, maxStrings>;
+
+StringRanks ranksOf (const Tuning& tuning)
+{
+    StringRanks ranks{};
+    for (size_t s = 0; s < tuning.size(); ++s)
+        ranks[s] = pitchRank ((int)s, tuning);
+    return ranks;
+}
+
 /** The voicing's facts; the top string is the open pitch of the tuning's highest string. */
-VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, const Tuning& tuning, int topString)
+VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, const Tuning& tuning, int topString,
+                         const StringRanks& ranks)
 {
     VoicingInfo v;
     int firstStruck = -1, lastStruck = -1, struckStrings = 0, played = 0, lowestFret = 0, highestFretted = 0;
@@ -655,7 +667,7 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
         v.onTop += tuning[s] == topString ? 1 : 0;
         v.fretSum += fret;
         if (tuning.size() >= 2)
-            v.stringHeight += (double)pitchRank ((int)s, tuning) / (double)(tuning.size() - 1);
+            v.stringHeight += (double)ranks[s] / (double)(tuning.size() - 1);
         int lowerOn = 0;
         for (size_t other = 0; other < tuning.size(); ++other)
             if (const int lower = fretOf (note, tuning[other]); lower >= 0 && lower < fret)
@@ -684,7 +696,7 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     for (int s = lowestFrettedString + 1; s < highestFrettedString; ++s)
         v.openInside += (openStrings >> s & 1u) != 0 ? 1 : 0;
     v.skipped = struckStrings > 0 ? lastStruck - firstStruck + 1 - struckStrings : 0;
-    v.rootString = played >= 2 ? pitchRank (rootString, tuning) : -1;
+    v.rootString = played >= 2 ? ranks[(size_t)rootString] : -1;
     // A guitar's two lowest strings root its chords, and so do those an extended range adds below them.
     v.bassStrings = 1 + std::max (0, (int)tuning.size() - guitarStrings);
     v.span = highestFretted - lowestFret;
@@ -815,6 +827,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
             data->shiftCosts[timeClass][(size_t)frets] = weighted<K::shift> (weights, { info, nothing, 1 + frets, 1 });
     }
     const bool bass = playsAsBass (tuning);
+    const StringRanks ranks = ranksOf (tuning);
     const int topString = tuning.size() > 0 ? *std::max_element (tuning.begin(), tuning.end()) : 0;
     const int lowestString = tuning.size() > 0 ? *std::min_element (tuning.begin(), tuning.end()) : 0;
     int secondString = std::numeric_limits<int>::max();
@@ -876,6 +889,28 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
             t.lowOpens += note == lowestString ? 1 : 0;
         }
     }
+    // Where a column's voicings and their notes' lengths are those of the column before, so are
+    // its voicings' facts, if the line along the top string around it is alike too (below): the
+    // others' facts are reserved for.
+    std::vector<bool> sameVoicings (columns.size(), false);
+    size_t voicingCount = 0;
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        const FingeringColumn& column = columns[i];
+        sameVoicings[i] =
+            i > 0 && column.struck == columns[i - 1].struck &&
+            (column.voicings == columns[i - 1].voicings || *column.voicings == *columns[i - 1].voicings) &&
+            column.struckEnds.size() == columns[i - 1].struckEnds.size() &&
+            std::equal (column.struckEnds.begin(), column.struckEnds.end(), columns[i - 1].struckEnds.begin(),
+                        [&] (double a, double b)
+                        { return (a - column.time >= ringingSeconds) == (b - columns[i - 1].time >= ringingSeconds); });
+        voicingCount += sameVoicings[i] ? 0 : column.voicings->size();
+    }
+    data->columns.reserve (columns.size());
+    data->voicingsAt.reserve (columns.size());
+    data->placedLike.reserve (columns.size());
+    data->voicings.reserve (voicingCount);
+    data->ownCosts.reserve (voicingCount);
     for (size_t i = 0; i < columns.size(); ++i)
     {
         const FingeringColumn& column = columns[i];
@@ -982,14 +1017,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
             info.timeForShift = column.time - columns[i - 1].time;
 
         // A voicing's own costs read the line along the top string around it too.
-        const bool same =
-            i > 0 && column.struck == columns[i - 1].struck && alike (info.topLeaps, data->columns[i - 1].topLeaps) &&
-            (column.voicings == columns[i - 1].voicings || *column.voicings == *columns[i - 1].voicings) &&
-            column.struckEnds.size() == columns[i - 1].struckEnds.size() &&
-            std::equal (column.struckEnds.begin(), column.struckEnds.end(), columns[i - 1].struckEnds.begin(),
-                        [&] (double a, double b)
-                        { return (a - column.time >= ringingSeconds) == (b - columns[i - 1].time >= ringingSeconds); });
-        if (same)
+        if (sameVoicings[i] && alike (info.topLeaps, data->columns[i - 1].topLeaps))
         {
             data->voicingsAt.push_back (data->voicingsAt.back());
             data->placedLike.push_back (sameAround (info, data->columns[i - 1]) ? data->placedLike.back() : i);
@@ -1001,7 +1029,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         data->voicingsAt.push_back (data->voicings.size());
         for (const Shape& shape : *column.voicings)
         {
-            data->voicings.push_back (voicingInfo (shape, column, tuning, topString));
+            data->voicings.push_back (voicingInfo (shape, column, tuning, topString, ranks));
             data->ownCosts.push_back (weighted<K::voicing> (weights, { info, data->voicings.back() }));
         }
     }
