@@ -19,8 +19,11 @@ class KeptNotesSearch final
 {
 public:
     KeptNotesSearch (const Notes& pool, const Notes& starts, const Tuning& tuning)
-        : pool (pool), starts (starts), tuning (tuning)
+        : pool (pool), starts (starts), tuning (tuning), frets (pool.size())
     {
+        for (size_t k = 0; k < pool.size(); ++k)
+            for (size_t s = 0; s < tuning.size(); ++s)
+                frets[k][s] = fretOf (pool[pool.size() - 1 - k], tuning[s]);
     }
 
     Notes run() const
@@ -85,7 +88,7 @@ private:
         for (size_t k = 0; k < pool.size(); ++k)
             for (int s = 0; s < (int)tuning.size(); ++s)
             {
-                const int fret = fretOf (pool[pool.size() - 1 - k], tuning[(size_t)s]);
+                const int fret = frets[k][(size_t)s];
                 if (fret == 0 || (fret >= window && fret <= std::min (window + maxSpan, highestFret)))
                     fitting[k] |= 1u << s;
             }
@@ -113,7 +116,7 @@ private:
         that each note joins a set at most once. */
     std::optional<Key> bestOf (const std::vector<StringsFit>& fitting) const
     {
-        std::array<std::optional<Key>, mostMasks> best{};
+        std::array<std::optional<Key>, mostMasks> best; // each one empty
         const int masks = numMasks();
         best[0] = Key{};
 
@@ -156,6 +159,7 @@ private:
     const Notes& pool;
     const Notes& starts;
     const Tuning& tuning;
+    std::vector<std::array<int, maxStrings>> frets; // each note's fret on each string, highest note first
 };
 } // namespace
 
