@@ -1,5 +1,6 @@
 #include "core/KeptNotes.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -51,13 +52,14 @@ public:
     }
 
 private:
-    // Notes are visited highest first; `kept` lists the visited indices, ascending.
+    // Notes are visited highest first; `kept` lists the visited indices, ascending. Key{} is the
+    // empty set; a Key declared without it is left unset (see bestOf).
     struct Key
     {
-        int count = 0;
-        int extremes = 0;
-        int startsKept = 0;
-        std::array<int, maxStrings> kept{};
+        int count;
+        int extremes;
+        int startsKept;
+        std::array<int, maxStrings> kept;
 
         bool betterThan (const Key& other) const
         {
@@ -116,9 +118,14 @@ private:
         that each note joins a set at most once. */
     std::optional<Key> bestOf (const std::vector<StringsFit>& fitting) const
     {
-        std::array<std::optional<Key>, mostMasks> best; // each one empty
+        // Only the masks of this tuning's strings are used, and only those found are set: the
+        // table is not cleared beyond them.
         const int masks = numMasks();
+        std::array<Key, mostMasks> best;
+        std::array<bool, mostMasks> found;
+        std::fill_n (found.begin(), masks, false);
         best[0] = Key{};
+        found[0] = true;
 
         for (size_t k = 0; k < pool.size(); ++k)
         {
@@ -129,7 +136,7 @@ private:
 
             for (int mask = masks - 1; mask >= 0; --mask)
             {
-                if (!best[(size_t)mask])
+                if (!found[(size_t)mask])
                     continue;
                 for (int s = 0; s < (int)tuning.size(); ++s)
                 {
@@ -137,22 +144,25 @@ private:
                     if ((mask & bit) != 0 || (fitting[k] & bit) == 0)
                         continue;
 
-                    Key grown = *best[(size_t)mask];
+                    Key grown = best[(size_t)mask];
                     grown.kept[(size_t)grown.count++] = (int)k;
                     grown.extremes += bonusExtreme;
                     grown.startsKept += bonusStart;
 
-                    auto& slot = best[(size_t)mask | bit];
-                    if (!slot || grown.betterThan (*slot))
-                        slot = grown;
+                    const size_t slot = (size_t)mask | bit;
+                    if (!found[slot] || grown.betterThan (best[slot]))
+                    {
+                        best[slot] = grown;
+                        found[slot] = true;
+                    }
                 }
             }
         }
 
         std::optional<Key> result;
-        for (auto key = best.begin(); key != best.begin() + masks; ++key)
-            if (*key && (!result || (*key)->betterThan (*result)))
-                result = *key;
+        for (size_t mask = 0; mask < (size_t)masks; ++mask)
+            if (found[mask] && (!result || best[mask].betterThan (*result)))
+                result = best[mask];
         return result;
     }
 

@@ -62,6 +62,29 @@ PitchSet transposedPattern (const Pattern& pattern, int root)
     return set;
 }
 
+constexpr PitchSet everyPitchClass = (1u << semitonesPerOctave) - 1;
+
+/** Each chord pattern's pitch classes over the root C, worked out once: every chord is named
+    from them. */
+const std::vector<PitchSet>& patternSets()
+{
+    static const std::vector<PitchSet> sets = []
+    {
+        std::vector<PitchSet> result;
+        for (const Pattern& pattern : chordPatterns())
+            result.push_back (transposedPattern (pattern, 0));
+        return result;
+    }();
+    return sets;
+}
+
+/** A set of pitch classes moved up by `root` semitones (0 to 11), as transposedPattern moves a
+    pattern. */
+PitchSet rotated (PitchSet set, int root)
+{
+    return ((set << root) | (set >> (semitonesPerOctave - root))) & everyPitchClass;
+}
+
 //==============================================================================
 // Ranking key of a shape; the last component (the frets themselves) makes the order total.
 struct ShapeKey
@@ -232,12 +255,13 @@ std::vector<ChordReading> chordReadings (const std::vector<int>& notes)
 
     const int bass = pitchClass (*std::min_element (notes.begin(), notes.end()));
 
+    const std::vector<PitchSet>& sets = patternSets();
     for (int i = 0; i < semitonesPerOctave; ++i)
     {
         const int root = (bass + i) % semitonesPerOctave;
-        for (const Pattern& pattern : chordPatterns())
-            if (transposedPattern (pattern, root) == held)
-                readings.push_back ({ root, bass, pattern.name });
+        for (size_t p = 0; p < sets.size(); ++p)
+            if (rotated (sets[p], root) == held)
+                readings.push_back ({ root, bass, chordPatterns()[p].name });
     }
     return readings;
 }
