@@ -219,16 +219,21 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
         int by = 0;
         const bool formCounts = formMatters (columns, i, tuning, by);
         const size_t countBefore = i > 0 ? columns[i - 1].voicings->size() : 0;
-        sameForm.assign (countBefore, voicings.size());
-        if (repeated)
-            for (size_t j = 0; j < countBefore; ++j)
-                sameForm[j] = j;
-        else if (formCounts)
-            for (size_t j = 0; j < countBefore; ++j)
-            {
-                const Shape moved = movedShape ((*columns[i - 1].voicings)[j], by);
-                sameForm[j] = (size_t)(std::find (voicings.begin(), voicings.end(), moved) - voicings.begin());
-            }
+        if (formCounts) // and so where the chord repeats
+        {
+            sameForm.assign (countBefore, voicings.size());
+            if (repeated)
+                for (size_t j = 0; j < countBefore; ++j)
+                    sameForm[j] = j;
+            else
+                for (size_t j = 0; j < countBefore; ++j)
+                {
+                    const Shape moved = movedShape ((*columns[i - 1].voicings)[j], by);
+                    sameForm[j] = (size_t)(std::find (voicings.begin(), voicings.end(), moved) - voicings.begin());
+                }
+            firstKeeping.assign (voicings.size(), none);
+            nextKeeping.assign (previous.size(), none);
+        }
         const double formCost = formCounts ? costs.formChanged (i) : 0.0;
 
         // The cheapest way into each hand position over the states before that a voicing here may
@@ -237,8 +242,6 @@ FingeringPath fingerPart (const std::vector<FingeringColumn>& columns, const Tun
         // the chord moved, without visiting every state before it again.
         groupsInUse = 1;
         groups[freeGroup].reset (0);
-        firstKeeping.assign (voicings.size(), none);
-        nextKeeping.assign (previous.size(), none);
         if (i > 0)
         {
             groupOf.assign (column.heldStringsBefore.size(), freeGroup);

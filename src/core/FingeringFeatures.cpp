@@ -1068,9 +1068,10 @@ double LinearFingeringCosts::shift (size_t column, int from, int to) const
 
 void LinearFingeringCosts::shifts (size_t column, const int* from, size_t count, int to, double* costs) const
 {
+    // No move costs byFrets[0], nothing.
     const auto& byFrets = data->shiftCosts[(size_t)timeClassOf (data->columns[column].timeForShift)];
     for (size_t k = 0; k < count; ++k)
-        costs[k] = from[k] == to || !placed (from[k]) || !placed (to) ? 0.0 : byFrets[(size_t)std::abs (to - from[k])];
+        costs[k] = placed (from[k]) && placed (to) ? byFrets[(size_t)std::abs (to - from[k])] : 0.0;
 }
 
 double LinearFingeringCosts::formChanged (size_t) const
