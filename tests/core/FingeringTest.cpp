@@ -1,4 +1,5 @@
 #include "core/Arranger.h"
+#include "core/Fingering.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,44 @@ TEST (NaturalFingering, aLoneNoteSitsInTheFirstPosition)
 {
     EXPECT_EQ (tabsOf (played ({ { 60 } })), (Tabs{ "x  x  x  x  1  x" }));
     EXPECT_TRUE (played ({}).columns.empty());
+}
+
+/** Costs that want one voicing in each column, whatever the hand: nothing else costs. */
+class Wanting final : public FingeringCosts
+{
+public:
+    explicit Wanting (std::vector<size_t> wanted) : wanted (std::move (wanted)) {}
+
+    double place (size_t column, size_t voicing, int) const override { return voicing == wanted[column] ? 0.0 : 1.0; }
+    double shift (size_t, int, int) const override { return 0.0; }
+    double formChanged (size_t) const override { return 0.0; }
+
+private:
+    std::vector<size_t> wanted;
+};
+
+TEST (FingeringSearch, aLongPartIsWalkedBackWhole)
+{
+    // E4 every eighth for a long while, on each of the six strings that have it: far more states
+    // than the search keeps in one block of its way back.
+    const std::vector<Shape> voicings = shapes ({ 64 }, standard, nullptr);
+    ASSERT_EQ (voicings.size(), 6u);
+    constexpr size_t length = 3000;
+    std::vector<FingeringColumn> columns (length);
+    std::vector<size_t> wanted;
+    for (size_t i = 0; i < length; ++i)
+    {
+        FingeringColumn& column = columns[i];
+        column.voicings = &voicings;
+        column.heldStrings.assign (voicings.size(), 0);
+        if (i > 0)
+            column.heldStringsBefore.assign (voicings.size(), 0);
+        column.struck = { 64 };
+        column.struckEnds = { (i + 1) * eighth };
+        column.time = i * eighth;
+        wanted.push_back ((i * 7 + i / 5) % voicings.size());
+    }
+    EXPECT_EQ (fingerPart (columns, standard, Wanting (wanted)).voicings, wanted);
 }
 
 } // namespace
