@@ -126,21 +126,33 @@ Choice chooseWholePiece (const std::vector<Step>& steps, const Tuning& tuning)
     constexpr std::int64_t unreachable = std::numeric_limits<std::int64_t>::max();
     std::vector<std::vector<std::int64_t>> cost (n);
     cost[n - 1].assign (options[n - 1].indices.size(), 0);
+    // Column i's frets and costs in the order of its groups, side by side: the inner loop reads
+    // them for every candidate before.
+    std::vector<Frets> fretsInOrder;
+    std::vector<std::int64_t> costInOrder;
     for (size_t i = n - 1; i > 0; --i)
     {
         const Options& before = options[i - 1];
+        const Options& after = options[i];
         const auto& candidates = *steps[i - 1].candidates;
+        fretsInOrder.clear();
+        costInOrder.clear();
+        for (const auto& entry : after.groups)
+        {
+            fretsInOrder.push_back (after.frets[entry.second]);
+            costInOrder.push_back (cost[i][entry.second]);
+        }
         cost[i - 1].assign (before.indices.size(), unreachable);
         for (size_t a = 0; a < before.indices.size(); ++a)
         {
             bool refret = false;
             const auto allowed =
-                options[i].allowedAfter (heldStringsOf (candidates[before.indices[a]], steps[i].held, tuning), refret);
+                after.allowedAfter (heldStringsOf (candidates[before.indices[a]], steps[i].held, tuning), refret);
+            const size_t end = (size_t)(allowed.second - after.groups.data());
             std::int64_t least = unreachable;
-            for (auto* entry = allowed.first; entry != allowed.second; ++entry)
-                if (cost[i][entry->second] != unreachable)
-                    least = std::min (least, distance (before.frets[a], options[i].frets[entry->second]) +
-                                                 cost[i][entry->second]);
+            for (size_t e = (size_t)(allowed.first - after.groups.data()); e < end; ++e)
+                if (costInOrder[e] != unreachable)
+                    least = std::min (least, distance (before.frets[a], fretsInOrder[e]) + costInOrder[e]);
             cost[i - 1][a] = least;
         }
     }
