@@ -173,6 +173,16 @@ std::vector<Part> guitarLessons()
                            .chord (4, 5, "3 2 0 0 0 3")
                            .done());
 
+    // Sixteenths tapped on the top string in E minor: the index holds the seventh fret, a finger
+    // hammers the tenth, the picking hand taps the fifteenth and pulls off; then a tone higher.
+    {
+        Lesson tapped ("tapped-lick");
+        const int frets[]{ 7, 15, 7, 10, 7, 10, 15, 10 };
+        for (int k = 0; k < 16; ++k)
+            tapped.note (k * 0.5, k * 0.5 + 0.5, e, frets[k % 8] + (k < 8 ? 0 : 2));
+        lessons.push_back (tapped.done());
+    }
+
     // E5 G5 A5 Bb5 A5 G5: the movable power chord rooted on the low E string.
     lessons.push_back (
         Lesson ("power-chord-riff")

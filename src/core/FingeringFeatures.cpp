@@ -41,6 +41,10 @@ constexpr int openChordTop = 3; // an open chord's fretted notes lie in the firs
 // Heights on the neck are counted in octaves: twelve frets.
 constexpr double octaveOfFrets = semitonesPerOctave;
 
+// A note tapped over a line lies more than this above the notes either side of it: well beyond the
+// hand's reach on one string, even stretched a fret.
+constexpr int tapLeap = fingersSpan + 2;
+
 // A line that leaps at least this often, of its steps from note to note, is a line of leaps.
 constexpr double mostlyLeaps = 0.5;
 
@@ -77,6 +81,12 @@ struct ColumnInfo
     // above the open top string: a line played along that string.
     double topLeaps = 0;
     int openStrings = 0; // a guitar: how many of the open strings the music around sounds
+    // The share of the notes around that are tapped or pulled off to, where every note around lies at
+    // or above the open top string: a tapped line along that string.
+    double topTaps = 0;
+    // The hand's move into the column is into or out of a tapped note, among notes all at or above the
+    // open top string: the picking hand taps it, and the fretting hand stays where it is.
+    bool byATap = false;
 };
 
 /** The hand the features see: a bassist's hand not yet placed rests in the first position, so
@@ -349,7 +359,7 @@ int timeClassOf (double seconds)
 
 template <int nearest, int farthest, int timeClass> double shiftOf (const Spot& s)
 {
-    if (!placed (s.from) || !placed (s.hand))
+    if (!placed (s.from) || !placed (s.hand) || s.column.byATap)
         return 0.0;
     const int frets = std::abs (s.hand - s.from);
     return frets >= nearest && frets <= farthest && timeClassOf (s.column.timeForShift) == timeClass ? 1.0 : 0.0;
@@ -458,6 +468,18 @@ double handUpAmidOpenStrings (const Spot& s)
     return upTheNeck (s) && s.column.openStrings >= openStringsAtTheNut ? 1.0 : 0.0;
 }
 
+// A line of notes tapped high above the fretted ones and pulled off to them, among notes all at or
+// above the open top string: a guitarist taps it along that one string.
+double tappedAlongTheTopString (const Spot& s)
+{
+    return s.column.bass ? 0.0 : s.voicing.onTop * s.column.topTaps;
+}
+
+double shiftByATap (const Spot& s)
+{
+    return s.column.byATap && placed (s.from) && placed (s.hand) && s.from != s.hand ? 1.0 : 0.0;
+}
+
 double one (const Spot&)
 {
     return 1.0;
@@ -547,6 +569,8 @@ constexpr Feature features[]{
     { { "belowThePhrase", K::placed, either, "a lead high up: how far the hand sits below where the riff's top notes lie, in a line not over held notes and not down to the open low E" }, belowThePhrase },
     { { "alongTheTopString", K::voicing, either, "a note on the top string where the line around leaps wider than the hand, at least every other step, among notes all at or above the open top string" }, alongTheTopString },
     { { "handUpAmidOpenStrings", K::placed, either, "the hand up the neck where the music around sounds three open strings or more, as a piece at the nut does" }, handUpAmidOpenStrings },
+    { { "tappedAlongTheTopString", K::voicing, either, "a note on the top string where notes around are tapped high above the line and pulled off to it, among notes all at or above the open top string" }, tappedAlongTheTopString },
+    { { "shiftByATap", K::shift, cost, "the hand's move into or out of a tapped note, one struck fast far above the notes either side of it" }, shiftByATap },
     { { "formChanged", K::form, cost, "a chord repeated or moved as a whole that changes its form" }, one },
 };
 // clang-format on
@@ -764,7 +788,8 @@ struct LinearFingeringCosts::Data
     std::vector<size_t> voicingsAt; // each column's first entry in `voicings`
     std::vector<VoicingInfo> voicings;
     std::vector<double> ownCosts;
-    std::array<std::array<double, highestFret + 1>, 3> shiftCosts{}; // by the time class and the frets moved
+    // By a tapped note or not, the time class and the frets moved.
+    std::array<std::array<std::array<double, highestFret + 1>, 3>, 2> shiftCosts{};
 
     // Where a column's voicings and the music around it are those of the column before, so are
     // its costs by hand: the first such column of a run, and what the search has asked of it.
@@ -791,7 +816,7 @@ bool sameAround (const ColumnInfo& a, const ColumnInfo& b)
            alike (a.chords, b.chords) && alike (a.pairs, b.pairs) && alike (a.held, b.held) && alike (a.fast, b.fast) &&
            a.holdingHand == b.holdingHand && a.pedal == b.pedal && alike (a.lowPedal, b.lowPedal) &&
            a.riffOpenRoot == b.riffOpenRoot && alike (a.riffOpenKey, b.riffOpenKey) && a.phraseHand == b.phraseHand &&
-           alike (a.topLeaps, b.topLeaps) && a.openStrings == b.openStrings;
+           alike (a.topLeaps, b.topLeaps) && a.openStrings == b.openStrings && alike (a.topTaps, b.topTaps);
 }
 
 constexpr size_t hands = highestFret + 1;
@@ -817,15 +842,18 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                                             const FeatureVector& w)
     : columns (cs), tuning (t), weights (w), data (std::make_unique<Data>())
 {
-    // A shift's features depend on the frets moved and the time for it alone: one table.
+    // A shift's features depend on the frets moved, the time for it and a tap by it alone: one table.
     static const VoicingInfo nothing;
-    for (size_t timeClass = 0; timeClass < data->shiftCosts.size(); ++timeClass)
-    {
-        ColumnInfo info;
-        info.timeForShift = timeClass == 0 ? 0.0 : timeClass == 1 ? fastSeconds : slowSeconds;
-        for (int frets = 1; frets <= highestFret; ++frets)
-            data->shiftCosts[timeClass][(size_t)frets] = weighted<K::shift> (weights, { info, nothing, 1 + frets, 1 });
-    }
+    for (size_t tap = 0; tap < data->shiftCosts.size(); ++tap)
+        for (size_t timeClass = 0; timeClass < data->shiftCosts[tap].size(); ++timeClass)
+        {
+            ColumnInfo info;
+            info.byATap = tap == 1;
+            info.timeForShift = timeClass == 0 ? 0.0 : timeClass == 1 ? fastSeconds : slowSeconds;
+            for (int frets = 1; frets <= highestFret; ++frets)
+                data->shiftCosts[tap][timeClass][(size_t)frets] =
+                    weighted<K::shift> (weights, { info, nothing, 1 + frets, 1 });
+        }
     const bool bass = playsAsBass (tuning);
     const StringRanks ranks = ranksOf (tuning);
     const int topString = tuning.size() > 0 ? *std::max_element (tuning.begin(), tuning.end()) : 0;
@@ -911,6 +939,19 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
     data->placedLike.reserve (columns.size());
     data->voicings.reserve (voicingCount);
     data->ownCosts.reserve (voicingCount);
+    // A tapped note: a lone note struck fast between two lone notes, each far below it on any one string.
+    std::vector<char> tapped (columns.size(), 0);
+    for (size_t i = 1; !bass && i + 1 < columns.size(); ++i)
+    {
+        const FingeringColumn &before = columns[i - 1], &here = columns[i], &after = columns[i + 1];
+        tapped[i] = before.struck.size() == 1 && here.struck.size() == 1 && after.struck.size() == 1 &&
+                    here.time - before.time < slowSeconds && after.time - here.time < slowSeconds &&
+                    here.struck[0] - before.struck[0] > tapLeap && here.struck[0] - after.struck[0] > tapLeap;
+    }
+    // The notes of a tapped figure: the tap and the fretted notes either side that it pulls off to.
+    std::vector<int> inATap (columns.size(), 0);
+    for (size_t i = 0; i < columns.size(); ++i)
+        inATap[i] = tapped[i] != 0 || (i > 0 && tapped[i - 1] != 0) || (i + 1 < columns.size() && tapped[i + 1] != 0);
     for (size_t i = 0; i < columns.size(); ++i)
     {
         const FingeringColumn& column = columns[i];
@@ -951,10 +992,12 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
         if (!bass && lowest >= topString)
         {
             // A leap wider than the hand's four frets on one string.
-            int steps = 0, leaps = 0;
+            int steps = 0, leaps = 0, notes = 0, taps = 0;
             for (size_t j = firstAround, before = columns.size(); j <= lastAround; ++j)
                 if (!columns[j].struck.empty() && std::abs (columns[j].time - column.time) <= musicAroundSeconds)
                 {
+                    ++notes;
+                    taps += inATap[j];
                     if (before < columns.size())
                     {
                         ++steps;
@@ -965,6 +1008,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
                     before = j;
                 }
             info.topLeaps = steps > 0 ? (double)leaps / steps : 0.0;
+            info.topTaps = notes > 0 ? (double)taps / notes : 0.0;
+            info.byATap = tapped[i] != 0 || (i > 0 && tapped[i - 1] != 0);
         }
         int riffLowest = std::numeric_limits<int>::max(), riffHighest = std::numeric_limits<int>::min(), riffNotes = 0,
             openNamed = 0;
@@ -1017,7 +1062,8 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
             info.timeForShift = column.time - columns[i - 1].time;
 
         // A voicing's own costs read the line along the top string around it too.
-        if (sameVoicings[i] && alike (info.topLeaps, data->columns[i - 1].topLeaps))
+        if (sameVoicings[i] && alike (info.topLeaps, data->columns[i - 1].topLeaps) &&
+            alike (info.topTaps, data->columns[i - 1].topTaps))
         {
             data->voicingsAt.push_back (data->voicingsAt.back());
             data->placedLike.push_back (sameAround (info, data->columns[i - 1]) ? data->placedLike.back() : i);
@@ -1063,13 +1109,15 @@ double LinearFingeringCosts::shift (size_t column, int from, int to) const
 {
     if (from == to || !placed (from) || !placed (to))
         return 0.0;
-    return data->shiftCosts[(size_t)timeClassOf (data->columns[column].timeForShift)][(size_t)std::abs (to - from)];
+    const ColumnInfo& info = data->columns[column];
+    return data->shiftCosts[info.byATap ? 1 : 0][(size_t)timeClassOf (info.timeForShift)][(size_t)std::abs (to - from)];
 }
 
 void LinearFingeringCosts::shifts (size_t column, const int* from, size_t count, int to, double* costs) const
 {
     // No move costs byFrets[0], nothing.
-    const auto& byFrets = data->shiftCosts[(size_t)timeClassOf (data->columns[column].timeForShift)];
+    const ColumnInfo& info = data->columns[column];
+    const auto& byFrets = data->shiftCosts[info.byATap ? 1 : 0][(size_t)timeClassOf (info.timeForShift)];
     for (size_t k = 0; k < count; ++k)
         costs[k] = placed (from[k]) && placed (to) ? byFrets[(size_t)std::abs (to - from[k])] : 0.0;
 }

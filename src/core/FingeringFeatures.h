@@ -27,7 +27,7 @@ enum class FeatureKind
 };
 
 /** The features, in a fixed order; see featureNames(). */
-inline constexpr std::size_t featureCount = 79;
+inline constexpr std::size_t featureCount = 81;
 
 using FeatureVector = std::array<double, featureCount>;
 

@@ -88,6 +88,8 @@ const NamedWeight weights[]{
     { "belowThePhrase", 0.0000 },
     { "alongTheTopString", 0.0000 },
     { "handUpAmidOpenStrings", 0.0000 },
+    { "tappedAlongTheTopString", 0.0000 },
+    { "shiftByATap", 0.0000 },
     { "formChanged", 97.0638 },
 };
 } // namespace

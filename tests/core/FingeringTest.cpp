@@ -200,6 +200,22 @@ TEST (NaturalFingering, aMelodyLeapingUpFromTheOpenTopStringIsPlayedAlongIt)
         EXPECT_EQ (column.shape.frets[top], column.notes.front() - standard[top]);
 }
 
+TEST (NaturalFingering, aTappedLickIsPlayedAlongTheTopString)
+{
+    // A4 E5 A4 C5 ... in sixteenths, then G#4 E5 G#4 B4 ...: the twelfth fret of the top string tapped by
+    // the picking hand over the index and a hammer lower on that string, not a position across the strings.
+    const Notes frets{ 5, 12, 5, 8, 5, 8, 12, 8, 4, 12, 4, 7, 4, 7, 12, 7 };
+    constexpr double sixteenth = eighth / 2;
+    const size_t top = standard.size() - 1;
+    std::vector<TimedNote> notes;
+    for (size_t i = 0; i < frets.size(); ++i)
+        notes.push_back ({ i * sixteenth, (i + 1) * sixteenth, standard[top] + frets[i] });
+    const Arrangement arranged = arrange (notes, standard, Fingering::natural);
+    SCOPED_TRACE (::testing::PrintToString (tabsOf (arranged)));
+    for (const auto& column : arranged.columns)
+        EXPECT_EQ (column.shape.frets[top], column.notes.front() - standard[top]);
+}
+
 // The learned fingering plays this melody on the open strings and up the top string to the eighth
 // fret, not in one position up the neck; kept, disabled, as the aim.
 TEST (NaturalFingering, DISABLED_anOpenBassRingsOnUnderAMelodyHigherUp)
