@@ -173,13 +173,13 @@ std::vector<Part> guitarLessons()
                            .chord (4, 5, "3 2 0 0 0 3")
                            .done());
 
-    // Sixteenths tapped on the top string in E minor: the index holds the seventh fret, a finger
-    // hammers the tenth, the picking hand taps the fifteenth and pulls off; then a tone higher.
+    // Sixteenths tapped on the top string over F# minor: the index holds the second fret, a finger
+    // hammers the fifth, the picking hand taps the ninth and pulls off; then all a fret higher.
     {
         Lesson tapped ("tapped-lick");
-        const int frets[]{ 7, 15, 7, 10, 7, 10, 15, 10 };
+        const int frets[]{ 2, 9, 2, 5, 2, 5, 9, 5 };
         for (int k = 0; k < 16; ++k)
-            tapped.note (k * 0.5, k * 0.5 + 0.5, e, frets[k % 8] + (k < 8 ? 0 : 2));
+            tapped.note (k * 0.5, k * 0.5 + 0.5, e, frets[k % 8] + (k < 8 ? 0 : 1));
         lessons.push_back (tapped.done());
     }
 

@@ -313,9 +313,11 @@ double handOverHeldNotes (const Spot& s)
     return handAmid (s, s.column.held);
 }
 
-double handInFastMusic (const Spot& s)
+// A bassist keeps fast lines low on the neck; a guitarist plays a fast run anywhere on it, so on a
+// guitar the pace says nothing of where the hand sits.
+double bassHandInFastMusic (const Spot& s)
 {
-    return handAmid (s, s.column.fast);
+    return s.column.bass ? handAmid (s, s.column.fast) : 0.0;
 }
 
 double bassOpenInFastMusic (const Spot& s)
@@ -527,7 +529,7 @@ constexpr Feature features[]{
     { { "handInPairs", K::placed, either, "how far up the hand sits where the music around is two notes at a time, as a bass under a melody" }, handAmongPairs },
     { { "bassOpenInPairs", K::placed, either, "a bass: an open string struck by choice where the music around is two notes at a time" }, bassOpenInPairs },
     { { "handOverHeld", K::placed, either, "how far up the hand sits where notes around are struck over held ones, as in fingerpicking" }, handOverHeldNotes },
-    { { "handInFastMusic", K::placed, either, "how far up the hand sits where the notes around come fast" }, handInFastMusic },
+    { { "bassHandInFastMusic", K::placed, either, "a bass: how far up the hand sits where the notes around come fast" }, bassHandInFastMusic },
     { { "bassOpenInFastMusic", K::placed, either, "a bass: an open string struck by choice where the notes around come fast" }, bassOpenInFastMusic },
     { { "notLowestFret", K::voicing, either, "a note played higher up the neck than the lowest fret that has it" }, notAtTheLowestFret },
     { { "twoStringsDown", K::voicing, either, "a note played two strings below the one that has it lowest, some ten frets up" }, twoStringsDown },

@@ -46,7 +46,7 @@ const NamedWeight weights[]{
     { "handInPairs", 22.4069 },
     { "bassOpenInPairs", -48.3668 },
     { "handOverHeld", 55.7695 },
-    { "handInFastMusic", 34.5253 },
+    { "bassHandInFastMusic", 34.5253 },
     { "bassOpenInFastMusic", 17.3897 },
     { "notLowestFret", -13.1026 },
     { "twoStringsDown", 0.0000 },
