@@ -112,6 +112,7 @@ struct VoicingInfo
     int notLowest = 0;                         // struck notes played higher up than the lowest fret that has them
     int twoDown = 0;                           // of them, those with a lower fret on two strings
     int threeDown = 0;                         // and on three or more
+    int aboveAFret = 0;                        // struck notes played higher up than another fret that has them
     int fingersShared = 0;                     // fretted notes that share a finger laid across strings at one fret
     bool openChord = false; // three notes or more with open strings, fretted in the first three frets
     int onTop = 0;          // struck notes on the top string
@@ -212,9 +213,12 @@ double stringsSkipped (const Spot& s)
     return s.column.struckCount >= 3 ? s.voicing.skipped : 0.0;
 }
 
+// Two notes struck on a guitar are a melody's pair, or one over a bass, not a chord that wants its
+// root on the bass strings.
 double rootAboveTheBassStrings (const Spot& s)
 {
-    return std::max (0, s.voicing.rootString - s.voicing.bassStrings);
+    return !s.column.bass && s.column.struckCount < 3 ? 0.0
+                                                      : std::max (0, s.voicing.rootString - s.voicing.bassStrings);
 }
 
 // An extended range's added strings lie under the low E and root a chord as it does.
@@ -325,9 +329,11 @@ double bassOpenInFastMusic (const Spot& s)
     return s.column.bass ? opens (s) * s.column.fast : 0.0;
 }
 
+// On a guitar a note's open string is weighed by where the hand is, by the open-string features; a
+// bassist's open strings count here too.
 double notAtTheLowestFret (const Spot& s)
 {
-    return s.voicing.notLowest;
+    return s.column.bass ? s.voicing.notLowest : s.voicing.aboveAFret;
 }
 
 // A guitarist's choice of string and position; a bassist's is weighed by the riff's root instead.
@@ -506,7 +512,7 @@ constexpr Feature features[]{
     { { "pinkyFret", K::placed, cost, "a note under the little finger, three frets above the index" }, notesAboveTheHand<3> },
     { { "stretchFret", K::placed, cost, "a note four frets above the index finger: a stretch" }, notesAboveTheHand<4> },
     { { "stringsSkipped", K::voicing, cost, "an unstruck string inside a strum of three or more notes: it has to be damped" }, stringsSkipped },
-    { { "rootAbove", K::voicing, cost, "each string the chord's lowest note lies above the bass strings (the low E and A)" }, rootAboveTheBassStrings },
+    { { "rootAbove", K::voicing, cost, "each string the chord's lowest note lies above the bass strings (the low E and A); on a guitar, three notes struck or more" }, rootAboveTheBassStrings },
     { { "rootOnLowE", K::voicing, either, "the chord's lowest note on the low E, or on a string an extended range adds below it" }, rootOnTheLowestString },
     { { "span3", K::voicing, either, "a chord over four frets, one finger a fret" }, spanOf<3> },
     { { "span4", K::voicing, cost, "a chord over five frets: a stretch" }, spanOf<4> },
@@ -531,7 +537,7 @@ constexpr Feature features[]{
     { { "handOverHeld", K::placed, either, "how far up the hand sits where notes around are struck over held ones, as in fingerpicking" }, handOverHeldNotes },
     { { "bassHandInFastMusic", K::placed, either, "a bass: how far up the hand sits where the notes around come fast" }, bassHandInFastMusic },
     { { "bassOpenInFastMusic", K::placed, either, "a bass: an open string struck by choice where the notes around come fast" }, bassOpenInFastMusic },
-    { { "notLowestFret", K::voicing, either, "a note played higher up the neck than the lowest fret that has it" }, notAtTheLowestFret },
+    { { "notLowestFret", K::voicing, either, "a note played higher up the neck than a lower fret that has it (on a guitar an open string that has it is weighed by where the hand is)" }, notAtTheLowestFret },
     { { "twoStringsDown", K::voicing, either, "a note played two strings below the one that has it lowest, some ten frets up" }, twoStringsDown },
     { { "threeStringsDown", K::voicing, either, "a note played three strings or more below the one that has it lowest" }, threeStringsDown },
     { { "aboveTheHolding1to2", K::placed, either, "the hand one or two frets above the lowest position that reaches every note around" }, aboveTheHoldingPosition<1, 2> },
@@ -694,11 +700,15 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
         v.fretSum += fret;
         if (tuning.size() >= 2)
             v.stringHeight += (double)ranks[s] / (double)(tuning.size() - 1);
-        int lowerOn = 0;
+        int lowerOn = 0, frettedLower = 0;
         for (size_t other = 0; other < tuning.size(); ++other)
             if (const int lower = fretOf (note, tuning[other]); lower >= 0 && lower < fret)
+            {
                 ++lowerOn;
+                frettedLower += lower >= 1 ? 1 : 0;
+            }
         v.notLowest += lowerOn >= 1 ? 1 : 0;
+        v.aboveAFret += frettedLower >= 1 ? 1 : 0;
         v.twoDown += lowerOn == 2 ? 1 : 0;
         v.threeDown += lowerOn >= 3 ? 1 : 0;
         if (fret >= 1 && v.fretted < maxStrings)

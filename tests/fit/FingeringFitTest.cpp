@@ -309,10 +309,12 @@ TEST (FingeringFeatures, countTheStringsDownANoteIsPlayedAndHowFarTheHandSitsAbo
           0,
           0,
           0 },
+        // The G3 on the D string's fifth fret lies above its open string alone: that weighs as an open
+        // string not taken, not as a lower fret.
         { "a string down in the fifth",
           { "x  7  x  x  x  x", "x  x  x  5  x  x", "x  x  5  x  x  x" },
           { 5, 5, 5 },
-          6,
+          4,
           0,
           0,
           6,
