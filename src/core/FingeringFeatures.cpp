@@ -37,6 +37,7 @@ constexpr int openStringsAtTheNut = 3; // music around that sounds so many open 
 // A fifth with its octave left ringing so long is an open chord let ring, not a power chord.
 constexpr double powerChordRingsUnder = 2.0;
 constexpr int openChordTop = 3; // an open chord's fretted notes lie in the first three frets
+constexpr int chordNotes = 3;   // so many notes struck together or more make a chord
 
 // Heights on the neck are counted in octaves: twelve frets.
 constexpr double octaveOfFrets = semitonesPerOctave;
@@ -210,15 +211,16 @@ double openInsideAShape (const Spot& s)
 
 double stringsSkipped (const Spot& s)
 {
-    return s.column.struckCount >= 3 ? s.voicing.skipped : 0.0;
+    return s.column.struckCount >= chordNotes ? s.voicing.skipped : 0.0;
 }
 
 // Two notes struck on a guitar are a melody's pair, or one over a bass, not a chord that wants its
 // root on the bass strings.
 double rootAboveTheBassStrings (const Spot& s)
 {
-    return !s.column.bass && s.column.struckCount < 3 ? 0.0
-                                                      : std::max (0, s.voicing.rootString - s.voicing.bassStrings);
+    return !s.column.bass && s.column.struckCount < chordNotes
+               ? 0.0
+               : std::max (0, s.voicing.rootString - s.voicing.bassStrings);
 }
 
 // An extended range's added strings lie under the low E and root a chord as it does.
@@ -356,7 +358,7 @@ template <int fewest, int most> double aboveTheHoldingPosition (const Spot& s)
 
 double chordUpTheNeck (const Spot& s)
 {
-    return s.column.struckCount >= 3 ? std::max (0, s.hand - 4) / 4.0 : 0.0;
+    return s.column.struckCount >= chordNotes ? std::max (0, s.hand - 4) / 4.0 : 0.0;
 }
 
 /** How much time there is for a shift: 0 within a fast run, 1 a moment, 2 after a long note or a rest. */
@@ -736,7 +738,7 @@ VoicingInfo voicingInfo (const Shape& shape, const FingeringColumn& column, cons
     // A guitar's two lowest strings root its chords, and so do those an extended range adds below them.
     v.bassStrings = 1 + std::max (0, (int)tuning.size() - guitarStrings);
     v.span = highestFretted - lowestFret;
-    v.openChord = played >= 3 && played > v.fretted && highestFretted <= openChordTop;
+    v.openChord = played >= chordNotes && played > v.fretted && highestFretted <= openChordTop;
     // Neighbouring strings fretted at one fret: one finger laid across them.
     for (size_t s = 1; s < tuning.size(); ++s)
         v.fingersShared += shape.frets[s] >= 1 && shape.frets[s] == shape.frets[s - 1] ? 1 : 0;
@@ -917,7 +919,7 @@ LinearFingeringCosts::LinearFingeringCosts (const std::vector<FingeringColumn>& 
             t.power =
                 t.power && std::all_of (columns[j].struckEnds.begin(), columns[j].struckEnds.end(),
                                         [&] (double end) { return end - columns[j].time < powerChordRingsUnder; });
-        t.chord = struck.size() >= 3;
+        t.chord = struck.size() >= (size_t)chordNotes;
         t.pair = struck.size() == 2 && !t.power;
         t.held = !struck.empty() && soundingCount (columns[j]) > struck.size();
         for (const int note : struck)
