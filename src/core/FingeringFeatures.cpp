@@ -178,11 +178,16 @@ double bassOpenRinging (const Spot& s)
     return s.column.bass ? s.voicing.openLong : 0.0;
 }
 
+bool leftTheFirstPosition (const Spot& s)
+{
+    return placed (s.hand) && s.hand >= firstPositionTop;
+}
+
 // A guitarist's open string costs nothing beside a hand in the first position. Up the neck it is
 // far from the hand, unless it sounds under the hand's music as a pedal or a bass.
 bool upTheNeck (const Spot& s)
 {
-    return !s.column.bass && placed (s.hand) && s.hand >= firstPositionTop;
+    return !s.column.bass && leftTheFirstPosition (s);
 }
 
 bool openPedal (const Spot& s)
@@ -384,55 +389,34 @@ template <int nearest, int farthest> double handFromTheRoot (const Spot& s)
     return frets >= nearest && frets <= farthest ? 1.0 : 0.0;
 }
 
-// A bass riff rooted on an open string: whether the hand stays home in the first position, and the
-// open strings sound.
-double handUpOverAnOpenRoot (const Spot& s)
+// A riff rooted on an open string, read over its bar or two (a bass's on the open string itself, a
+// guitar's on a note an open string names): whether the hand stays home in the first position, and
+// the open strings sound.
+template <bool ColumnInfo::*openRoot> double handUpOverAnOpenRoot (const Spot& s)
 {
-    return s.column.openRoot && placed (s.hand) && s.hand >= firstPositionTop ? 1.0 : 0.0;
+    return s.column.*openRoot && leftTheFirstPosition (s) ? 1.0 : 0.0;
 }
 
-double openOverAnOpenRoot (const Spot& s)
+template <bool ColumnInfo::*openRoot> double openOverAnOpenRoot (const Spot& s)
 {
-    return s.column.openRoot ? opens (s) : 0.0;
+    return s.column.*openRoot ? opens (s) : 0.0;
+}
+
+// A riff in a key of the open strings, whose notes they sound in any octave.
+template <double ColumnInfo::*openKey> double openInAnOpenKey (const Spot& s)
+{
+    return opens (s) * s.column.*openKey;
+}
+
+template <double ColumnInfo::*openKey> double handUpInAnOpenKey (const Spot& s)
+{
+    return leftTheFirstPosition (s) ? s.column.*openKey : 0.0;
 }
 
 // A bassist keeps to the thick strings, whose tone carries a line.
 double stringHeight (const Spot& s)
 {
     return s.column.bass ? s.voicing.stringHeight : 0.0;
-}
-
-// A bass riff in a key of the open strings, whose notes they sound in any octave.
-double openInAnOpenKey (const Spot& s)
-{
-    return opens (s) * s.column.openKey;
-}
-
-double handUpInAnOpenKey (const Spot& s)
-{
-    return placed (s.hand) && s.hand >= firstPositionTop ? s.column.openKey : 0.0;
-}
-
-// A guitar riff in a key of the open strings, read over its bar or two as a bass riff's is: the
-// guitarist plays its notes by the open strings where the riff rests on one, in the first position.
-double handUpOverAnOpenRiffRoot (const Spot& s)
-{
-    return s.column.riffOpenRoot && placed (s.hand) && s.hand >= firstPositionTop ? 1.0 : 0.0;
-}
-
-double openOverAnOpenRiffRoot (const Spot& s)
-{
-    return s.column.riffOpenRoot ? opens (s) : 0.0;
-}
-
-double openInAnOpenRiffKey (const Spot& s)
-{
-    return opens (s) * s.column.riffOpenKey;
-}
-
-double handUpInAnOpenRiffKey (const Spot& s)
-{
-    return placed (s.hand) && s.hand >= firstPositionTop ? s.column.riffOpenKey : 0.0;
 }
 
 double openChord (const Spot& s)
@@ -564,18 +548,18 @@ constexpr Feature features[]{
     { { "bassRootAway1to2", K::placed, either, "a bass: the hand one or two frets from where the lowest string frets the riff's lowest note" }, handFromTheRoot<1, 2> },
     { { "bassRootAway3to5", K::placed, either, "a bass: the hand three to five frets from it" }, handFromTheRoot<3, 5> },
     { { "bassRootAway6up", K::placed, either, "a bass: the hand six frets or more from it" }, handFromTheRoot<6, highestFret> },
-    { { "bassOpenRootHandUp", K::placed, either, "a bass: the hand above the first position where the riff's lowest note is an open string" }, handUpOverAnOpenRoot },
-    { { "bassOpenRootOpen", K::placed, either, "a bass: an open string struck by choice where the riff's lowest note is an open string" }, openOverAnOpenRoot },
-    { { "bassOpenKeyOpen", K::placed, either, "a bass: an open string struck by choice where the riff's notes are named as open strings are" }, openInAnOpenKey },
-    { { "bassOpenKeyHandUp", K::placed, either, "a bass: the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenKey },
+    { { "bassOpenRootHandUp", K::placed, either, "a bass: the hand above the first position where the riff's lowest note is an open string" }, handUpOverAnOpenRoot<&ColumnInfo::openRoot> },
+    { { "bassOpenRootOpen", K::placed, either, "a bass: an open string struck by choice where the riff's lowest note is an open string" }, openOverAnOpenRoot<&ColumnInfo::openRoot> },
+    { { "bassOpenKeyOpen", K::placed, either, "a bass: an open string struck by choice where the riff's notes are named as open strings are" }, openInAnOpenKey<&ColumnInfo::openKey> },
+    { { "bassOpenKeyHandUp", K::placed, either, "a bass: the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenKey<&ColumnInfo::openKey> },
     { { "bassStringHeight", K::voicing, either, "a bass: how far up the strings the struck notes lie, 0 the lowest to 1 the highest" }, stringHeight },
     { { "openChord", K::voicing, either, "an open chord: three notes or more ringing with open strings, fretted in the first three frets" }, openChord },
     { { "fingersShared", K::voicing, either, "a fretted note that shares a finger laid across neighbouring strings at one fret" }, fingersShared },
     { { "handOverALowPedal", K::placed, either, "how far up the hand sits for a riff's single notes and pairs over the open low string struck again and again" }, handOverALowPedal },
-    { { "riffOpenRootHandUp", K::placed, either, "the hand above the first position where the riff's lowest note is named as an open string is" }, handUpOverAnOpenRiffRoot },
-    { { "riffOpenRootOpen", K::placed, either, "an open string struck by choice where the riff's lowest note is named as an open string is" }, openOverAnOpenRiffRoot },
-    { { "riffOpenKeyOpen", K::placed, either, "an open string struck by choice where the riff's notes are named as open strings are" }, openInAnOpenRiffKey },
-    { { "riffOpenKeyHandUp", K::placed, either, "the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenRiffKey },
+    { { "riffOpenRootHandUp", K::placed, either, "the hand above the first position where the riff's lowest note is named as an open string is" }, handUpOverAnOpenRoot<&ColumnInfo::riffOpenRoot> },
+    { { "riffOpenRootOpen", K::placed, either, "an open string struck by choice where the riff's lowest note is named as an open string is" }, openOverAnOpenRoot<&ColumnInfo::riffOpenRoot> },
+    { { "riffOpenKeyOpen", K::placed, either, "an open string struck by choice where the riff's notes are named as open strings are" }, openInAnOpenKey<&ColumnInfo::riffOpenKey> },
+    { { "riffOpenKeyHandUp", K::placed, either, "the hand above the first position where the riff's notes are named as open strings are" }, handUpInAnOpenKey<&ColumnInfo::riffOpenKey> },
     { { "belowThePhrase", K::placed, either, "a lead high up: how far the hand sits below where the riff's top notes lie, in a line not over held notes and not down to the open low E" }, belowThePhrase },
     { { "alongTheTopString", K::voicing, either, "a note on the top string where the line around leaps wider than the hand, at least every other step, among notes all at or above the open top string" }, alongTheTopString },
     { { "handUpAmidOpenStrings", K::placed, either, "the hand up the neck where the music around sounds three open strings or more, as a piece at the nut does" }, handUpAmidOpenStrings },
@@ -804,6 +788,8 @@ struct LinearFingeringCosts::Data
     std::vector<double> ownCosts;
     // By a tapped note or not, the time class and the frets moved.
     std::array<std::array<std::array<double, highestFret + 1>, 3>, 2> shiftCosts{};
+    // The row of shiftCosts, by the frets moved, for the way into the column.
+    const std::array<double, highestFret + 1>& shiftCostsInto (size_t column) const;
 
     // Where a column's voicings and the music around it are those of the column before, so are
     // its costs by hand: the first such column of a run, and what the search has asked of it.
@@ -1119,19 +1105,23 @@ double LinearFingeringCosts::place (size_t column, size_t voicing, int hand) con
     return d.cached[slot];
 }
 
+const std::array<double, highestFret + 1>& LinearFingeringCosts::Data::shiftCostsInto (size_t column) const
+{
+    const ColumnInfo& info = columns[column];
+    return shiftCosts[info.byATap ? 1 : 0][(size_t)timeClassOf (info.timeForShift)];
+}
+
 double LinearFingeringCosts::shift (size_t column, int from, int to) const
 {
     if (from == to || !placed (from) || !placed (to))
         return 0.0;
-    const ColumnInfo& info = data->columns[column];
-    return data->shiftCosts[info.byATap ? 1 : 0][(size_t)timeClassOf (info.timeForShift)][(size_t)std::abs (to - from)];
+    return data->shiftCostsInto (column)[(size_t)std::abs (to - from)];
 }
 
 void LinearFingeringCosts::shifts (size_t column, const int* from, size_t count, int to, double* costs) const
 {
     // No move costs byFrets[0], nothing.
-    const ColumnInfo& info = data->columns[column];
-    const auto& byFrets = data->shiftCosts[info.byATap ? 1 : 0][(size_t)timeClassOf (info.timeForShift)];
+    const auto& byFrets = data->shiftCostsInto (column);
     for (size_t k = 0; k < count; ++k)
         costs[k] = placed (from[k]) && placed (to) ? byFrets[(size_t)std::abs (to - from[k])] : 0.0;
 }

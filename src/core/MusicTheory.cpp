@@ -54,11 +54,12 @@ const std::vector<Pattern>& chordPatterns()
 // Pitch-class set as a 12-bit mask, bit n = pitch class n.
 using PitchSet = unsigned;
 
-PitchSet transposedPattern (const Pattern& pattern, int root)
+/** The pattern's pitch classes over the root C. */
+PitchSet pitchClassesOf (const Pattern& pattern)
 {
     PitchSet set = 0;
     for (const int interval : pattern.intervals)
-        set |= 1u << pitchClass (root + interval);
+        set |= 1u << pitchClass (interval);
     return set;
 }
 
@@ -72,14 +73,13 @@ const std::vector<PitchSet>& patternSets()
     {
         std::vector<PitchSet> result;
         for (const Pattern& pattern : chordPatterns())
-            result.push_back (transposedPattern (pattern, 0));
+            result.push_back (pitchClassesOf (pattern));
         return result;
     }();
     return sets;
 }
 
-/** A set of pitch classes moved up by `root` semitones (0 to 11), as transposedPattern moves a
-    pattern. */
+/** A set of pitch classes moved up by `root` semitones (0 to 11). */
 PitchSet rotated (PitchSet set, int root)
 {
     return ((set << root) | (set >> (semitonesPerOctave - root))) & everyPitchClass;
