@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 
 namespace fretlumen::fit
@@ -215,6 +216,33 @@ bool isLesson (const Lattice& lattice)
     return lattice.part != nullptr && lattice.part->style == lessonStyle;
 }
 
+/** The notes of a chunk the path plays as written, and the most any path could. */
+std::pair<int, int> agreementOf (const FingeringPath& path, const std::vector<std::vector<int>>& agreeing)
+{
+    int got = 0, best = 0;
+    for (size_t i = 0; i < agreeing.size(); ++i)
+    {
+        got += agreeing[i][path.voicings[i]];
+        best += *std::max_element (agreeing[i].begin(), agreeing[i].end());
+    }
+    return { got, best };
+}
+
+/** The predicted path's features minus the written one's, into `difference` (nothing for the
+    features left out); returns by how much the written path is cheaper under the weights. */
+double differenceOf (const LinearFingeringCosts& costs, const FingeringPath& predicted, const FingeringPath& written,
+                     const FitOptions& options, const FeatureVector& weights, FeatureVector& difference)
+{
+    const FeatureVector wrong = costs.featuresOf (predicted), right = costs.featuresOf (written);
+    double clearance = 0.0;
+    for (size_t f = 0; f < featureCount; ++f)
+    {
+        difference[f] = options.leftOut[f] ? 0.0 : wrong[f] - right[f];
+        clearance += weights[f] * difference[f];
+    }
+    return clearance;
+}
+
 /** Each feature's typical size in a chunk: the root mean square over the songs' chunks, played as
     written with the hand where no weight puts it, relative to the geometric mean of them all (1
     where a feature never fires), to the given power: at 1 counts and fret sums learn at the same
@@ -309,26 +337,15 @@ void holdLessons (const std::vector<Chunk>& chunks, const FeatureVector& sizes, 
             const LinearFingeringCosts costs (columns, tuning, weights);
             const FingeringPath predicted =
                 fingerPart (columns, tuning, Loosened (costs, agreeing, options.holdMargin));
-            int got = 0, best = 0;
-            for (size_t i = 0; i < columns.size(); ++i)
-            {
-                got += agreeing[i][predicted.voicings[i]];
-                best += *std::max_element (agreeing[i].begin(), agreeing[i].end());
-            }
+            const auto [got, best] = agreementOf (predicted, agreeing);
             if (got == best)
                 continue;
             const FingeringPath written = fingerPart (columns, tuning, AsWritten (costs, agreeing));
             if (written.voicings.empty())
                 continue;
             held = false;
-            const FeatureVector wrong = costs.featuresOf (predicted), right = costs.featuresOf (written);
             FeatureVector difference{};
-            double clearance = 0.0;
-            for (size_t f = 0; f < featureCount; ++f)
-            {
-                difference[f] = options.leftOut[f] ? 0.0 : wrong[f] - right[f];
-                clearance += weights[f] * difference[f];
-            }
+            const double clearance = differenceOf (costs, predicted, written, options, weights, difference);
             stepTowards (difference, clearance, options.holdMargin * (best - got),
                          std::numeric_limits<double>::infinity(), sizes, weights);
         }
@@ -372,25 +389,13 @@ FeatureVector fitOnce (const std::vector<const Lattice*>& lattices, const FitOpt
             const FingeringPath predicted = margin > 0.0
                                                 ? fingerPart (columns, tuning, Loosened (costs, agreeing, margin))
                                                 : fingerPart (columns, tuning, costs);
-            int got = 0, best = 0;
-            for (size_t i = 0; i < columns.size(); ++i)
-            {
-                got += agreeing[i][predicted.voicings[i]];
-                best += *std::max_element (agreeing[i].begin(), agreeing[i].end());
-            }
+            const auto [got, best] = agreementOf (predicted, agreeing);
             if (got < best)
             {
                 const FingeringPath written = fingerPart (columns, tuning, AsWritten (costs, agreeing));
                 if (!written.voicings.empty())
                 {
-                    const FeatureVector wrong = costs.featuresOf (predicted);
-                    const FeatureVector right = costs.featuresOf (written);
-                    double clearance = 0.0;
-                    for (size_t f = 0; f < featureCount; ++f)
-                    {
-                        difference[f] = options.leftOut[f] ? 0.0 : wrong[f] - right[f];
-                        clearance += weights[f] * difference[f];
-                    }
+                    const double clearance = differenceOf (costs, predicted, written, options, weights, difference);
                     if (options.aggressive > 0.0)
                         stepTowards (difference, clearance, (margin > 0.0 ? margin : 1.0) * (best - got),
                                      rate * options.aggressive, sizes, weights);
